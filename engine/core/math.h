@@ -142,6 +142,15 @@ struct Bounds {
   constexpr Vec3 size() const { return extents * 2.0f; }
 };
 
+// A half line: origin and direction (the direction need not be normalised).
+struct Ray {
+  Vec3 origin;
+  Vec3 direction{0, 0, 1};
+  constexpr Ray() = default;
+  constexpr Ray(Vec3 o, Vec3 d) : origin(o), direction(d) {}
+  Vec3 GetPoint(float distance) const { return origin + direction.Normalized() * distance; }
+};
+
 namespace mathf {
 constexpr float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }

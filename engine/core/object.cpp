@@ -147,12 +147,14 @@ Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(loca
 
 void Transform::setPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  ++changes_;
 }
 
 Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::setRotation(Quat world) {
   localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).Normalized();
+  ++changes_;
 }
 
 Vec3 Transform::lossyScale() const {
@@ -203,6 +205,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     r.erase(std::remove(r.begin(), r.end(), gameObject()), r.end());
   }
   parent_ = newParent;
+  ++changes_;
   if (parent_) parent_->children_.push_back(this);
   else if (w) w->roots_.push_back(gameObject());
   if (worldPositionStays) {

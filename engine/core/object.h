@@ -20,6 +20,7 @@ class GameObject;
 class Transform;
 class World;
 struct ComponentType;
+class Collider2D;
 
 // Every concrete component class states its name and how it is copied:
 //   class Spinner : public eng::Component { ENG_COMPONENT(Spinner) ... };
@@ -64,6 +65,10 @@ class Component {
   virtual void Update() {}
   virtual void FixedUpdate() {}
   virtual void LateUpdate() {}
+  // Trigger areas (engine/physics): sent each fixed step when this object's collider
+  // and `other` begin or stop overlapping, one of them being a trigger.
+  virtual void OnTriggerEnter2D(Collider2D* other) {}
+  virtual void OnTriggerExit2D(Collider2D* other) {}
 
   // Routines hosted by this component.
   RoutineHandle StartRoutine(Routine routine, std::string_view name = {});
@@ -100,13 +105,16 @@ class Transform final : public Component {
       : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; ++changes_; }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  void setLocalRotation(Quat q) { localRotation_ = q.Normalized(); ++changes_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) { localScale_ = s; ++changes_; }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e.x, e.y, e.z); }
+  void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e.x, e.y, e.z); ++changes_; }
+  // Grows whenever any transform's position, rotation, scale or parent changes, so
+  // caches of world-space data (collider shapes) know when to rebuild.
+  static uint64_t ChangeCount() { return changes_; }
 
   Vec3 position() const;
   void setPosition(Vec3 world);
@@ -147,6 +155,7 @@ class Transform final : public Component {
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  inline static uint64_t changes_ = 0;
 };
 
 class GameObject {

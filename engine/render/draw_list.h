@@ -1,0 +1,143 @@
+#pragma once
+// The draw list: every frame, each enabled camera draws the visible Drawables of its
+// layers, sorted by sorting layer, then order in layer, then depth (farther first,
+// i.e. larger z first), then creation order. Sprite renderers, text labels and
+// particle renderers are Drawables; any component may be one (derive from Drawable
+// as well as Component and the render system finds it when it is added).
+//
+// Masks: SpriteMask components cut the quads of drawables whose maskInteraction is
+// VisibleInsideMask / VisibleOutsideMask. A mask's shape is its sprite's quad
+// (rectangle, any rotation); quads are clipped exactly, so no stencil is needed.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/render/device.h"
+
+namespace eng {
+
+class Camera;
+class Sprite;
+class SpriteMask;
+
+enum class SpriteMaskInteraction { None = 0, VisibleInsideMask = 1, VisibleOutsideMask = 2 };
+
+// Named sorting layers, drawn in list order. "Default" is always present (first
+// unless the list places it). Unknown names sort as "Default" (logged once).
+class SortingLayers {
+ public:
+  static void Set(const std::vector<std::string>& names);
+  static const std::vector<std::string>& names();
+  static int IndexOf(std::string_view name);  // -1 when unknown
+  static int SortIndex(std::string_view name);  // unknown -> Default's index
+  static uint32_t version();
+};
+
+class DrawContext;
+
+class Drawable {
+ public:
+  virtual ~Drawable() = default;
+  virtual Component* drawableComponent() = 0;
+  virtual const std::string& drawableSortingLayer() const = 0;
+  virtual int drawableSortingOrder() const = 0;
+  virtual SpriteMaskInteraction drawableMaskInteraction() const { return SpriteMaskInteraction::None; }
+  // z of the drawable's transform by default.
+  virtual float drawableDepth();
+  // Whether there is anything to draw (besides being active and enabled).
+  virtual bool drawableVisible() const { return true; }
+  virtual void Draw(DrawContext& ctx) = 0;
+
+  // Cached sorting layer index (kept by the render system).
+  int sortLayerCache_ = 0;
+  uint32_t sortLayerVersion_ = 0xFFFFFFFFu;
+};
+
+// A texture and the part of it to draw.
+struct TextureRegion {
+  TextureId id = 0;
+  Vec2 uv0{0, 0}, uv1{1, 1};  // uv0: left/top, uv1: right/bottom (v = 0 at the top row)
+};
+
+// Given to Drawable::Draw: converts world positions to output pixels for the camera
+// being drawn, clips against masks and hands triangles to the device.
+class DrawContext {
+ public:
+  const Camera& camera() const { return *camera_; }
+  // Output pixels per world unit for this camera.
+  float pixelsPerUnit() const { return pixelsPerUnit_; }
+  Vec2 WorldToPixels(Vec3 world) const;
+  // The device texture of a sprite for drawing it `screenPixels` large (its larger
+  // side), with the sprite's region as uv. id 0 when there is no device texture.
+  TextureRegion Resolve(const Sprite& sprite, float screenPixels) const;
+  // A quad with world corners in the order bottom-left, bottom-right, top-right,
+  // top-left and uvs in the same order.
+  void Quad(TextureId texture, const Vec3 corners[4], const Vec2 uvs[4], Color color, BlendMode blend = BlendMode::Alpha);
+  // Triangles with world positions; `colors` may be null (white). Masks apply.
+  void Triangles(TextureId texture, const Vec3* positions, const Vec2* uvs, const Color* colors, int vertexCount,
+                 const int* indices, int indexCount, BlendMode blend = BlendMode::Alpha);
+
+ private:
+  friend class RenderSystem;
+  void Emit(TextureId texture, const Vec2* px, const Vec2* uv, const Color* col, int n, BlendMode blend);
+  void Flush();
+  const Camera* camera_ = nullptr;
+  RenderDevice* device_ = nullptr;
+  float pixelsPerUnit_ = 1;
+  Vec2 viewOrigin_{};
+  SpriteMaskInteraction mask_ = SpriteMaskInteraction::None;
+  // Mask polygons in pixels (convex quads) affecting the current drawable.
+  std::vector<Vec2> maskQuads_;  // 4 per mask
+  // Batch.
+  TextureId batchTex_ = 0;
+  BlendMode batchBlend_ = BlendMode::Alpha;
+  std::vector<DrawVertex> verts_;
+  std::vector<int> idx_;
+  // Clipping scratch.
+  std::vector<Vec2> polyA_, polyB_, pieces_;
+  std::vector<int> pieceStart_;
+};
+
+class RenderSystem : public System {
+ public:
+  struct Item {
+    Drawable* drawable = nullptr;
+    int layer = 0;
+    int order = 0;
+    float depth = 0;
+    uint32_t seq = 0;
+  };
+
+  // Takes the drawables, cameras and masks already in the world (may be null).
+  explicit RenderSystem(World* world = nullptr);
+  void OnComponentAdded(Component* c) override;
+  // Render() then Present().
+  void OnDraw() override;
+  // Draws every enabled camera (lower depth first) to the device; nothing without one.
+  void Render();
+  // The sorted list a camera would draw now (tests, dumps).
+  const std::vector<Item>& BuildDrawList(const Camera& camera);
+  static void Sort(std::vector<Item>& items);
+  // Whether OnDraw presents the frame (tests may render without presenting).
+  bool presentFrames = true;
+  // Colour when no camera is enabled.
+  Color emptyColor = Color::Black();
+
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  int lastItemCount() const { return lastItems_; }
+
+ private:
+  void Take(Component* c);
+  void DrawCamera(Camera& cam);
+  std::vector<Drawable*> drawables_;
+  std::vector<Camera*> cameras_;
+  std::vector<SpriteMask*> masks_;
+  std::vector<Item> items_;
+  std::vector<Camera*> camOrder_;
+  DrawContext ctx_;
+  int lastItems_ = 0;
+};
+
+}  // namespace eng

@@ -44,7 +44,7 @@ class Camera : public Component {
   Vec3 WorldToViewportPoint(Vec3 world) const;
   Vec3 ViewportToWorldPoint(Vec3 viewport) const;
   // A ray from the screen point along the view direction (for 3D ray casts).
-  void ScreenPointToRay(Vec3 screen, Vec3& origin, Vec3& direction) const;
+  Ray ScreenPointToRay(Vec3 screen) const;
 
   void OnEnable() override;
   void OnDisable() override;

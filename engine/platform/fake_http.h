@@ -69,7 +69,9 @@ class FakeHttp : public Http {
   std::map<std::string, Handler, std::less<>> standing_;
   std::vector<RecordedRequest> requests_;
   std::vector<Inflight> inflight_;
+  std::vector<Inflight> due_;
   HttpHandle next_ = 1;
+  bool polling_ = false;
 };
 
 }  // namespace eng

@@ -113,6 +113,8 @@ SceneLoadResult LoadSceneFromJson(World& world, const nlohmann::json& scene, std
                                   LoadOptions options = {});
 // A prefab instance at run time (pools). Null on error (errors are logged).
 GameObject* InstantiatePrefab(World& world, std::string_view prefabPath, Transform* parent = nullptr);
+// Prefab files are parsed once per process; this forgets them (tests, content tools).
+void ClearPrefabCache();
 
 // ---- content checks (animal_hospital --validate) ----
 // A check looks at a loaded scene and reports problems (one line each). The engine

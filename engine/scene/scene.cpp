@@ -1,0 +1,737 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/platform/json_util.h"
+#include "engine/platform/resources.h"
+
+namespace eng {
+
+using Json = nlohmann::json;
+
+std::string SceneError::ToString() const {
+  std::string s = file.empty() ? "<scene>" : file;
+  if (!objectPath.empty()) s += ": " + objectPath;
+  if (!field.empty()) s += ": " + field;
+  s += ": " + message;
+  return s;
+}
+
+std::string SceneLoadResult::Summary() const {
+  if (errors.empty()) return "ok";
+  std::string s = errors.front().ToString();
+  size_t more = errors.size() - 1 + droppedErrors;
+  if (more > 0) s += " (and " + std::to_string(more) + " more error" + (more == 1 ? ")" : "s)");
+  return s;
+}
+
+std::string SceneLoadResult::AllErrors() const {
+  std::string s;
+  for (auto& e : errors) s += e.ToString() + "\n";
+  if (droppedErrors > 0) s += "(" + std::to_string(droppedErrors) + " more errors not shown)\n";
+  return s;
+}
+
+namespace {
+
+bool IsComment(const std::string& key) { return !key.empty() && key.front() == '_'; }
+
+// Prefab files, parsed once per process (nothing is unloaded during a run).
+std::unordered_map<std::string, std::shared_ptr<const Json>>& PrefabCache() {
+  static std::unordered_map<std::string, std::shared_ptr<const Json>> cache;
+  return cache;
+}
+
+// Reads and parses a JSON asset with a size bound; nullopt with a one-line reason.
+std::optional<Json> ReadJsonAsset(std::string_view path, size_t maxBytes, std::string& error) {
+  if (!Resources::IsSafePath(path)) {
+    error = "not a safe asset path";
+    return std::nullopt;
+  }
+  if (auto full = Resources::FullPath(path)) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(*full, ec);
+    if (!ec && size > maxBytes) {
+      error = "file too large (" + std::to_string(size) + " bytes, at most " + std::to_string(maxBytes) + ")";
+      return std::nullopt;
+    }
+  }
+  std::string readError;
+  auto text = Resources::ReadText(path, &readError);
+  if (!text) {
+    error = readError.empty() ? "cannot read the file" : readError;
+    return std::nullopt;
+  }
+  if (text->size() > maxBytes) {
+    error = "file too large";
+    return std::nullopt;
+  }
+  std::string parseError;
+  auto j = json::Parse(*text, &parseError);
+  if (!j) {
+    error = "malformed JSON: " + parseError;
+    return std::nullopt;
+  }
+  return j;
+}
+
+}  // namespace
+
+struct SceneLoader::Impl : ReferenceResolver {
+  World& world;
+  LoadOptions opt;
+  SceneLoadResult* res = nullptr;
+
+  struct Deferred {
+    std::string file;
+    GameObject* holder = nullptr;
+    const Component* component = nullptr;
+    std::string field;  // "Type.field"
+    std::string reference;
+    Assign assign;
+    bool cancelled = false;
+  };
+  std::vector<Deferred> deferred;
+  // The field being parsed (for references deferred while it parses).
+  struct Site {
+    std::string file;
+    GameObject* holder = nullptr;
+    const Component* component = nullptr;
+    std::string field;
+  } site;
+  std::vector<std::string> prefabStack;
+  bool objectLimitReported = false;
+
+  Impl(World& w, LoadOptions o) : world(w), opt(o) {}
+
+  void Error(const std::string& file, const std::string& path, const std::string& field, const std::string& msg) {
+    if (res->errors.size() >= opt.maxErrors) {
+      ++res->droppedErrors;
+      return;
+    }
+    res->errors.push_back({file, path, field, msg});
+  }
+
+  void Defer(std::string reference, Assign assign) override {
+    deferred.push_back({site.file, site.holder, site.component, site.field, std::move(reference), std::move(assign), false});
+  }
+
+  // ---- starting and finishing a load
+
+  void Begin(SceneLoadResult& r) {
+    res = &r;
+    deferred.clear();
+    prefabStack.clear();
+    objectLimitReported = false;
+    world.BeginBatch();
+  }
+
+  void Finish() {
+    ResolveReferences();
+    if (!res->ok()) {
+      // A broken load stays asleep: no half-set component runs Awake or OnEnable.
+      for (GameObject* r : res->roots)
+        if (r->activeSelf()) r->SetActive(false);
+    }
+    world.EndBatch();
+    deferred.clear();
+  }
+
+  // ---- references
+
+  // "/A/B/C": every object whose path is that (names may repeat; the first in order wins).
+  static GameObject* FindUnder(GameObject* go, std::string_view rest) {
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    if (rest.empty()) return go;
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    std::string_view tail = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+    for (Transform* c : go->transform()->children())
+      if (c->gameObject()->name() == part)
+        if (GameObject* hit = FindUnder(c->gameObject(), tail)) return hit;
+    return nullptr;
+  }
+  GameObject* FindAbsolute(std::string_view path) const {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    std::string_view tail = slash == std::string_view::npos ? std::string_view{} : path.substr(slash);
+    for (GameObject* r : world.roots())
+      if (r->name() == first)
+        if (GameObject* hit = FindUnder(r, tail)) return hit;
+    return nullptr;
+  }
+
+  GameObject* ResolvePath(GameObject* holder, std::string_view path, std::string& why) {
+    if (path.empty()) return holder;
+    if (path.front() == '/') {
+      GameObject* go = FindAbsolute(path);
+      if (!go) why = "no object at " + std::string(path);
+      return go;
+    }
+    GameObject* cur = holder;
+    while (!path.empty()) {
+      size_t slash = path.find('/');
+      std::string_view part = path.substr(0, slash);
+      path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        Transform* p = cur->transform()->parent();
+        if (!p) {
+          why = "the path goes above the root object";
+          return nullptr;
+        }
+        cur = p->gameObject();
+        continue;
+      }
+      Transform* next = cur->transform()->Find(part);
+      if (!next) {
+        why = "no child '" + std::string(part) + "' under " + cur->Path();
+        return nullptr;
+      }
+      cur = next->gameObject();
+    }
+    return cur;
+  }
+
+  void ResolveReferences() {
+    for (auto& d : deferred) {
+      if (d.cancelled) continue;
+      std::string_view ref = d.reference;
+      size_t hash = ref.find('#');
+      std::string_view path = ref.substr(0, hash);
+      std::string_view type = hash == std::string_view::npos ? std::string_view{} : ref.substr(hash + 1);
+      std::string holderPath = d.holder ? d.holder->Path() : std::string();
+      if (hash != std::string_view::npos && type.empty()) {
+        Error(d.file, holderPath, d.field, "reference \"" + d.reference + "\" has an empty type after '#'");
+        continue;
+      }
+      if (!type.empty() && !Types::Find(type)) {
+        Error(d.file, holderPath, d.field, "reference \"" + d.reference + "\" names an unknown component type " + std::string(type));
+        continue;
+      }
+      std::string why;
+      GameObject* target = d.holder ? ResolvePath(d.holder, path, why) : nullptr;
+      if (!target) {
+        Error(d.file, holderPath, d.field, "dangling reference \"" + d.reference + "\": " + (why.empty() ? "not found" : why));
+        continue;
+      }
+      std::string err = d.assign(target, type);
+      if (!err.empty()) Error(d.file, holderPath, d.field, "reference \"" + d.reference + "\": " + err);
+    }
+  }
+
+  // ---- values
+
+  bool ParseTransform(const Json& j, Transform* t, const std::string& file, const std::string& path) {
+    if (!j.is_object()) {
+      Error(file, path, "transform", "expected an object, got " + JsonKind(j));
+      return false;
+    }
+    bool ok = true;
+    FieldContext ctx;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      const Json& v = it.value();
+      ctx.error.clear();
+      if (IsComment(k)) continue;
+      if (k == "position") {
+        Vec3 p;
+        if (FieldTraits<Vec3>::Parse(v, p, ctx)) t->setLocalPosition(p);
+        else { Error(file, path, "transform.position", ctx.error); ok = false; }
+      } else if (k == "rotation") {
+        Quat q;
+        if (FieldTraits<Quat>::Parse(v, q, ctx)) t->setLocalRotation(q);
+        else { Error(file, path, "transform.rotation", ctx.error); ok = false; }
+      } else if (k == "scale") {
+        Vec3 s{1, 1, 1};
+        bool good = true;
+        if (v.is_number()) {
+          float f = v.get<float>();
+          s = {f, f, f};
+        } else if (v.is_array() && v.size() == 2) {
+          float f[2];
+          good = ParseNumbers(v, f, 2, 2, ctx);
+          s = {f[0], f[1], 1};
+        } else {
+          good = FieldTraits<Vec3>::Parse(v, s, ctx);
+        }
+        if (good) t->setLocalScale(s);
+        else { Error(file, path, "transform.scale", ctx.error); ok = false; }
+      } else {
+        Error(file, path, "transform." + k, "unknown transform member (expected position, rotation or scale)");
+        ok = false;
+      }
+    }
+    return ok;
+  }
+
+  bool ParseLayer(const Json& v, int& layer, std::string& why) {
+    if (v.is_number_integer()) {
+      int64_t l = v.get<int64_t>();
+      if (l < 0 || l > 31) { why = "layer out of range 0..31"; return false; }
+      layer = static_cast<int>(l);
+      return true;
+    }
+    if (v.is_string()) {
+      int l = Layers::NameToLayer(v.get<std::string>());
+      if (l < 0) { why = "unknown layer name '" + v.get<std::string>() + "'"; return false; }
+      layer = l;
+      return true;
+    }
+    why = "expected a layer number or name, got " + JsonKind(v);
+    return false;
+  }
+
+  // Sets name/tag/layer/active/transform given in `j` (others are the caller's).
+  void ApplyProperties(GameObject* go, const Json& j, const std::string& file) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      const Json& v = it.value();
+      if (k == "name") {
+        if (v.is_string()) go->setName(v.get<std::string>());
+        else Error(file, go->Path(), "name", "expected a string, got " + JsonKind(v));
+      } else if (k == "tag") {
+        if (v.is_string()) go->setTag(v.get<std::string>());
+        else Error(file, go->Path(), "tag", "expected a string, got " + JsonKind(v));
+      } else if (k == "layer") {
+        int layer = 0;
+        std::string why;
+        if (ParseLayer(v, layer, why)) go->setLayer(layer);
+        else Error(file, go->Path(), "layer", why);
+      } else if (k == "active") {
+        if (v.is_boolean()) go->SetActive(v.get<bool>());
+        else Error(file, go->Path(), "active", "expected true or false, got " + JsonKind(v));
+      } else if (k == "transform") {
+        ParseTransform(v, go->transform(), file, go->Path());
+      }
+    }
+  }
+
+  void ApplyFields(Component* c, const ComponentType* type, const Json& fields, const std::string& file, GameObject* go,
+                   const std::string& where) {
+    if (!fields.is_object()) {
+      Error(file, go->Path(), where + ".fields", "expected an object of field values, got " + JsonKind(fields));
+      return;
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+      if (IsComment(it.key())) continue;
+      std::string fieldName = type->name + "." + it.key();
+      const FieldDesc* f = type->FindField(it.key());
+      if (!f) {
+        Error(file, go->Path(), fieldName, "unknown field of " + type->name);
+        continue;
+      }
+      // A later value of the same field (a prefab override) replaces an earlier reference.
+      for (auto& d : deferred)
+        if (d.component == c && d.field == fieldName) d.cancelled = true;
+      site = {file, go, c, fieldName};
+      FieldContext ctx;
+      ctx.resolver = this;
+      bool ok = false;
+      try {
+        ok = f->parse(*c, it.value(), ctx);
+      } catch (const std::exception& e) {
+        ctx.error = std::string("bad value: ") + e.what();
+      }
+      if (!ok) Error(file, go->Path(), fieldName, ctx.error.empty() ? "bad value" : ctx.error);
+    }
+    site = {};
+  }
+
+  // A component entry {"type", "enabled", "fields"}. With `merge`, a component of the
+  // type already on the object gets the fields instead of a new one being added.
+  void BuildComponent(GameObject* go, const Json& cj, const std::string& file, size_t index, bool merge) {
+    std::string where = "components[" + std::to_string(index) + "]";
+    if (!cj.is_object()) {
+      Error(file, go->Path(), where, "expected a component object, got " + JsonKind(cj));
+      return;
+    }
+    for (auto it = cj.begin(); it != cj.end(); ++it) {
+      const std::string& k = it.key();
+      if (k != "type" && k != "fields" && k != "enabled" && !IsComment(k))
+        Error(file, go->Path(), where + "." + k, "unknown component entry member (expected type, enabled, fields)");
+    }
+    auto t = cj.find("type");
+    if (t == cj.end() || !t->is_string()) {
+      Error(file, go->Path(), where + ".type", t == cj.end() ? "missing component type" : "expected a type name, got " + JsonKind(*t));
+      return;
+    }
+    std::string typeName = t->get<std::string>();
+    const ComponentType* type = Types::Find(typeName);
+    if (!type) {
+      Error(file, go->Path(), where + ".type", "unknown component type " + typeName);
+      return;
+    }
+    if (typeName == "Transform") {
+      Error(file, go->Path(), where + ".type", "the transform is set with \"transform\", not as a component");
+      return;
+    }
+    Component* c = merge ? go->GetComponentByTypeName(typeName) : nullptr;
+    if (!c) {
+      if (!type->create) {
+        Error(file, go->Path(), where + ".type", "component type " + typeName + " cannot be created (abstract)");
+        return;
+      }
+      std::unique_ptr<Component> made;
+      try {
+        made = type->create();
+      } catch (const std::exception& e) {
+        Error(file, go->Path(), where + ".type", std::string("creating ") + typeName + " failed: " + e.what());
+        return;
+      }
+      if (!made) {
+        Error(file, go->Path(), where + ".type", "creating " + typeName + " failed");
+        return;
+      }
+      c = go->AddComponent(std::move(made));
+      if (!c) return;
+    }
+    if (auto e = cj.find("enabled"); e != cj.end()) {
+      if (e->is_boolean()) c->setEnabled(e->get<bool>());
+      else Error(file, go->Path(), where + ".enabled", "expected true or false, got " + JsonKind(*e));
+    }
+    // The registered type of the component made (a base name in a merge finds a derived one).
+    const ComponentType* actual = Types::Of(*c);
+    if (!actual) actual = type;
+    if (auto f = cj.find("fields"); f != cj.end()) ApplyFields(c, actual, *f, file, go, where);
+  }
+
+  void BuildComponents(GameObject* go, const Json& list, const std::string& file, bool merge) {
+    if (!list.is_array()) {
+      Error(file, go->Path(), "components", "expected a list, got " + JsonKind(list));
+      return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) BuildComponent(go, list[i], file, i, merge);
+  }
+
+  void BuildChildren(GameObject* go, const Json& list, const std::string& file, size_t depth) {
+    if (!list.is_array()) {
+      Error(file, go->Path(), "children", "expected a list, got " + JsonKind(list));
+      return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) BuildObject(list[i], go->transform(), file, depth + 1, go->Path() + "/[" + std::to_string(i) + "]");
+  }
+
+  bool Admit(const std::string& file, const std::string& where, size_t depth) {
+    if (depth > opt.maxDepth) {
+      Error(file, where, "children", "objects nested deeper than " + std::to_string(opt.maxDepth) + " levels");
+      return false;
+    }
+    if (res->objectCount >= opt.maxObjects) {
+      if (!objectLimitReported) Error(file, where, "", "more than " + std::to_string(opt.maxObjects) + " objects in one load");
+      objectLimitReported = true;
+      return false;
+    }
+    return true;
+  }
+
+  // `where` names the object's position for errors before it exists.
+  GameObject* BuildObject(const Json& j, Transform* parent, const std::string& file, size_t depth, const std::string& where) {
+    if (!j.is_object()) {
+      Error(file, where, "", "expected an object, got " + JsonKind(j));
+      return nullptr;
+    }
+    if (j.contains("prefab")) return BuildPrefabInstance(j, parent, file, depth, where);
+    if (!Admit(file, where, depth)) return nullptr;
+    std::string name = "GameObject";
+    if (auto n = j.find("name"); n != j.end() && n->is_string()) name = n->get<std::string>();
+    GameObject* go = world.CreateObject(name, parent);
+    ++res->objectCount;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "name" || k == "tag" || k == "layer" || k == "active" || k == "transform" || k == "components" ||
+          k == "children" || IsComment(k))
+        continue;
+      Error(file, go->Path(), k,
+            k == "overrides" ? "overrides are only allowed on a prefab instance"
+                             : "unknown object member (expected name, tag, layer, active, transform, components, children)");
+    }
+    ApplyProperties(go, j, file);
+    if (auto c = j.find("components"); c != j.end()) BuildComponents(go, *c, file, false);
+    if (auto ch = j.find("children"); ch != j.end()) BuildChildren(go, *ch, file, depth);
+    return go;
+  }
+
+  std::shared_ptr<const Json> LoadPrefab(const std::string& path, std::string& error) {
+    auto& cache = PrefabCache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto j = ReadJsonAsset(path, opt.maxFileBytes, error);
+    if (!j) return nullptr;
+    if (!j->is_object()) {
+      error = "a prefab file holds one object, got " + JsonKind(*j);
+      return nullptr;
+    }
+    auto p = std::make_shared<const Json>(std::move(*j));
+    cache[path] = p;
+    return p;
+  }
+
+  GameObject* BuildPrefabInstance(const Json& j, Transform* parent, const std::string& file, size_t depth, const std::string& where) {
+    const Json& pj = j["prefab"];
+    if (!pj.is_string() || pj.get<std::string>().empty()) {
+      Error(file, where, "prefab", "expected a prefab asset path, got " + JsonKind(pj));
+      return nullptr;
+    }
+    std::string path = pj.get<std::string>();
+    if (prefabStack.size() >= opt.maxPrefabNesting) {
+      Error(file, where, "prefab", "prefabs nested deeper than " + std::to_string(opt.maxPrefabNesting) + " levels");
+      return nullptr;
+    }
+    if (std::find(prefabStack.begin(), prefabStack.end(), path) != prefabStack.end()) {
+      Error(file, where, "prefab", "prefab " + path + " contains itself");
+      return nullptr;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "prefab" || k == "name" || k == "tag" || k == "layer" || k == "active" || k == "transform" ||
+          k == "components" || k == "children" || k == "overrides" || IsComment(k))
+        continue;
+      Error(file, where, k, "unknown prefab instance member");
+    }
+    std::string error;
+    auto prefab = LoadPrefab(path, error);
+    if (!prefab) {
+      Error(file, where, "prefab", "cannot load prefab " + path + ": " + error);
+      return nullptr;
+    }
+    prefabStack.push_back(path);
+    GameObject* root = BuildObject(*prefab, parent, path, depth, where);
+    prefabStack.pop_back();
+    if (!root) return nullptr;
+    ApplyProperties(root, j, file);
+    if (auto c = j.find("components"); c != j.end()) BuildComponents(root, *c, file, true);
+    if (auto ch = j.find("children"); ch != j.end()) BuildChildren(root, *ch, file, depth);
+    if (auto o = j.find("overrides"); o != j.end()) ApplyOverrides(root, *o, file);
+    return root;
+  }
+
+  void ApplyOverrides(GameObject* root, const Json& overrides, const std::string& file) {
+    if (!overrides.is_object()) {
+      Error(file, root->Path(), "overrides", "expected an object of path: changes, got " + JsonKind(overrides));
+      return;
+    }
+    // Resolve every target first, so a renaming override does not hide a later path.
+    std::vector<std::pair<GameObject*, const Json*>> targets;
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+      const std::string& key = it.key();
+      if (IsComment(key)) continue;
+      GameObject* target = root;
+      if (!key.empty() && key != ".") {
+        Transform* t = root->transform()->Find(key);
+        if (!t) {
+          Error(file, root->Path(), "overrides." + key, "the prefab has no object at " + key);
+          continue;
+        }
+        target = t->gameObject();
+      }
+      if (!it.value().is_object()) {
+        Error(file, target->Path(), "overrides." + key, "expected an object of changes, got " + JsonKind(it.value()));
+        continue;
+      }
+      targets.emplace_back(target, &it.value());
+    }
+    for (auto& [target, changes] : targets) {
+      for (auto it = changes->begin(); it != changes->end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "name" || k == "tag" || k == "layer" || k == "active" || k == "transform" || k == "components" || IsComment(k))
+          continue;
+        Error(file, target->Path(), "overrides." + k, "unknown override member (expected name, tag, layer, active, transform, components)");
+      }
+      ApplyProperties(target, *changes, file);
+      if (auto c = changes->find("components"); c != changes->end()) BuildComponents(target, *c, file, true);
+    }
+  }
+
+  void LoadLayers(const Json& layers, const std::string& file) {
+    if (!layers.is_object()) {
+      Error(file, "", "layers", "expected an object of name: number, got " + JsonKind(layers));
+      return;
+    }
+    for (auto it = layers.begin(); it != layers.end(); ++it) {
+      if (!it.value().is_number_integer() || it.value().get<int64_t>() < 0 || it.value().get<int64_t>() > 31) {
+        Error(file, "", "layers." + it.key(), "expected a layer number 0..31");
+        continue;
+      }
+      Layers::SetName(static_cast<int>(it.value().get<int64_t>()), it.key());
+    }
+  }
+
+  void LoadSceneBody(const Json& scene, const std::string& file) {
+    if (!scene.is_object()) {
+      Error(file, "", "", "a scene file is an object {\"objects\": [...]}, got " + JsonKind(scene));
+      return;
+    }
+    for (auto it = scene.begin(); it != scene.end(); ++it) {
+      const std::string& k = it.key();
+      if (k != "objects" && k != "layers" && k != "name" && !IsComment(k))
+        Error(file, "", k, "unknown scene member (expected objects, layers, name)");
+    }
+    if (auto l = scene.find("layers"); l != scene.end()) LoadLayers(*l, file);
+    auto objs = scene.find("objects");
+    if (objs == scene.end()) {
+      Error(file, "", "objects", "missing the list of root objects");
+      return;
+    }
+    if (!objs->is_array()) {
+      Error(file, "", "objects", "expected a list, got " + JsonKind(*objs));
+      return;
+    }
+    for (size_t i = 0; i < objs->size(); ++i) {
+      std::string base = opt.parent ? opt.parent->gameObject()->Path() : std::string();
+      if (GameObject* go = BuildObject((*objs)[i], opt.parent, file, 1, base + "/[" + std::to_string(i) + "]"))
+        res->roots.push_back(go);
+    }
+  }
+};
+
+SceneLoader::SceneLoader(World& world, LoadOptions options) : impl_(std::make_unique<Impl>(world, options)) {}
+SceneLoader::~SceneLoader() = default;
+
+SceneLoadResult SceneLoader::LoadJson(const Json& scene, std::string_view fileName) {
+  SceneLoadResult r;
+  impl_->Begin(r);
+  impl_->LoadSceneBody(scene, std::string(fileName));
+  impl_->Finish();
+  return r;
+}
+
+SceneLoadResult SceneLoader::LoadText(std::string_view text, std::string_view fileName) {
+  if (text.size() > impl_->opt.maxFileBytes) {
+    SceneLoadResult r;
+    r.errors.push_back({std::string(fileName), "", "", "file too large (" + std::to_string(text.size()) + " bytes)"});
+    return r;
+  }
+  std::string error;
+  auto j = json::Parse(text, &error);
+  if (!j) {
+    SceneLoadResult r;
+    r.errors.push_back({std::string(fileName), "", "", "malformed JSON: " + error});
+    return r;
+  }
+  return LoadJson(*j, fileName);
+}
+
+SceneLoadResult SceneLoader::LoadFile(std::string_view assetPath) {
+  std::string error;
+  auto j = ReadJsonAsset(assetPath, impl_->opt.maxFileBytes, error);
+  if (!j) {
+    SceneLoadResult r;
+    r.errors.push_back({std::string(assetPath), "", "", error});
+    return r;
+  }
+  return LoadJson(*j, assetPath);
+}
+
+SceneLoadResult SceneLoader::InstantiatePrefab(std::string_view prefabPath, const Json& instance) {
+  SceneLoadResult r;
+  Json inst = instance.is_object() ? instance : Json::object();
+  inst["prefab"] = std::string(prefabPath);
+  impl_->Begin(r);
+  std::string base = impl_->opt.parent ? impl_->opt.parent->gameObject()->Path() : std::string();
+  if (GameObject* go = impl_->BuildObject(inst, impl_->opt.parent, std::string(prefabPath), 1, base + "/" + std::string(prefabPath)))
+    r.roots.push_back(go);
+  impl_->Finish();
+  return r;
+}
+
+SceneLoadResult LoadScene(World& world, std::string_view assetPath, LoadOptions options) {
+  return SceneLoader(world, options).LoadFile(assetPath);
+}
+
+SceneLoadResult LoadSceneFromJson(World& world, const Json& scene, std::string_view fileNameForErrors, LoadOptions options) {
+  return SceneLoader(world, options).LoadJson(scene, fileNameForErrors);
+}
+
+GameObject* InstantiatePrefab(World& world, std::string_view prefabPath, Transform* parent) {
+  LoadOptions o;
+  o.parent = parent;
+  SceneLoadResult r = SceneLoader(world, o).InstantiatePrefab(prefabPath);
+  if (!r.ok()) {
+    log::Error(r.Summary());
+    return nullptr;
+  }
+  return r.roots.empty() ? nullptr : r.roots.front();
+}
+
+void ClearPrefabCache() { PrefabCache().clear(); }
+
+// ---------------------------------------------------------------- content checks
+
+namespace {
+std::vector<std::pair<std::string, SceneCheck>>& CheckList() {
+  static std::vector<std::pair<std::string, SceneCheck>> list;
+  return list;
+}
+}  // namespace
+
+void SceneChecks::Add(std::string name, SceneCheck check) {
+  for (auto& [n, c] : CheckList())
+    if (n == name) { c = std::move(check); return; }
+  CheckList().emplace_back(std::move(name), std::move(check));
+}
+
+void SceneChecks::Remove(std::string_view name) {
+  auto& l = CheckList();
+  l.erase(std::remove_if(l.begin(), l.end(), [&](auto& p) { return p.first == name; }), l.end());
+}
+
+std::vector<std::string> SceneChecks::Names() {
+  std::vector<std::string> v;
+  for (auto& [n, c] : CheckList()) v.push_back(n);
+  return v;
+}
+
+std::vector<std::string> SceneChecks::Run(const SceneCheckContext& context) {
+  std::vector<std::string> out;
+  for (auto& [name, check] : CheckList()) {
+    std::vector<std::string> problems;
+    try {
+      if (check) check(context, problems);
+    } catch (const std::exception& e) {
+      problems.push_back(std::string("the check failed: ") + e.what());
+    }
+    for (auto& p : problems) out.push_back(name + ": " + p);
+  }
+  return out;
+}
+
+namespace {
+void ListJsonFiles(const std::string& folder, std::vector<std::string>& out, int depth) {
+  if (depth > 8) return;
+  for (auto& f : Resources::List(folder, ".json")) out.push_back(folder.empty() ? f : folder + "/" + f);
+  for (auto& d : Resources::ListFolders(folder)) ListJsonFiles(folder.empty() ? d : folder + "/" + d, out, depth + 1);
+}
+}  // namespace
+
+std::vector<std::string> ValidateContent(std::string_view sceneFolder, std::string_view prefabFolder,
+                                         const std::function<void(World&)>& prepareWorld) {
+  std::vector<std::string> out;
+  std::vector<std::string> scenes, prefabs;
+  if (!sceneFolder.empty()) ListJsonFiles(std::string(sceneFolder), scenes, 0);
+  if (!prefabFolder.empty()) ListJsonFiles(std::string(prefabFolder), prefabs, 0);
+  for (auto& s : scenes) {
+    World w;
+    if (prepareWorld) prepareWorld(w);
+    SceneLoadResult r = LoadScene(w, s);
+    for (auto& e : r.errors) out.push_back(e.ToString());
+    if (r.droppedErrors) out.push_back(s + ": " + std::to_string(r.droppedErrors) + " more errors");
+    if (!r.ok()) continue;
+    for (auto& p : SceneChecks::Run({w, s})) out.push_back(s + ": " + p);
+  }
+  for (auto& p : prefabs) {
+    World w;
+    if (prepareWorld) prepareWorld(w);
+    SceneLoadResult r = SceneLoader(w).InstantiatePrefab(p);
+    for (auto& e : r.errors) out.push_back(e.ToString());
+  }
+  return out;
+}
+
+}  // namespace eng

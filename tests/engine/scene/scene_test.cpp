@@ -1,0 +1,376 @@
+#include "engine/scene/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/type_registry.h"
+#include "engine/platform/resources.h"
+
+using namespace eng;
+using nlohmann::json;
+
+namespace {
+
+class Probe : public Component {
+  ENG_COMPONENT(Probe)
+ public:
+  float speed = 0;
+  int count = 0;
+  std::string label;
+  Vec3 offset;
+  Probe* target = nullptr;
+  GameObject* other = nullptr;
+  std::vector<Probe*> list;
+  // What Awake saw: references must already be set when it runs.
+  bool targetSetAtAwake = false;
+  int awakes = 0;
+  void Awake() override {
+    ++awakes;
+    targetSetAtAwake = target != nullptr;
+  }
+};
+
+class SpecialProbe : public Probe {
+  ENG_COMPONENT(SpecialProbe)
+ public:
+  bool loud = false;
+};
+
+class Marker : public Component {
+  ENG_COMPONENT(Marker)
+};
+
+void RegisterTestTypes() {
+  Types::Add<Probe>("Probe")
+      .field("speed", &Probe::speed)
+      .field("count", &Probe::count)
+      .field("label", &Probe::label)
+      .field("offset", &Probe::offset)
+      .field("target", &Probe::target)
+      .field("other", &Probe::other)
+      .field("list", &Probe::list);
+  Types::Add<SpecialProbe>("SpecialProbe").inherits<Probe>().field("loud", &SpecialProbe::loud);
+  Types::Add<Marker>("Marker");
+}
+
+// A temporary asset root with files written by the test.
+struct SceneTest : ::testing::Test {
+  std::filesystem::path root;
+  void SetUp() override {
+    RegisterTestTypes();
+    root = std::filesystem::temp_directory_path() /
+           ("scene_test_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    Resources::SetRoot(root.string());
+    ClearPrefabCache();
+  }
+  void TearDown() override {
+    Resources::SetRoot("");
+    ClearPrefabCache();
+    std::filesystem::remove_all(root);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    auto p = root / rel;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+  static Probe* ProbeAt(World& w, std::string_view path) {
+    GameObject* go = w.Find(path);
+    return go ? go->GetComponent<Probe>() : nullptr;
+  }
+};
+
+// ---------------------------------------------------------------- errors
+
+TEST_F(SceneTest, LoadErrorsNameTheFileObjectAndField) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;  // a substring of the first error line
+  };
+  const std::string probe = R"({"objects":[{"name":"Root","components":[{"type":"Probe","fields":)";
+  std::vector<Case> cases = {
+      {"unknown type", R"({"objects":[{"name":"Root","components":[{"type":"Nope"}]}]})",
+       "s.json: /Root: components[0].type: unknown component type Nope"},
+      {"unknown field", probe + R"({"speeed":1}}]}]})", "s.json: /Root: Probe.speeed: unknown field"},
+      {"wrong kind", probe + R"({"speed":"fast"}}]}]})", "s.json: /Root: Probe.speed: expected a number, got a string"},
+      {"integer out of range", probe + R"({"count":99999999999}}]}]})", "/Root: Probe.count: integer out of range"},
+      {"bad vector", probe + R"({"offset":[1]}}]}]})", "/Root: Probe.offset: expected 2-3 numbers"},
+      {"dangling reference", probe + R"({"target":"/Nowhere#Probe"}}]}]})",
+       "/Root: Probe.target: dangling reference \"/Nowhere#Probe\": no object at /Nowhere"},
+      {"reference to a missing component", R"({"objects":[{"name":"Root","components":[{"type":"Probe","fields":{"target":"/B"}}]},{"name":"B"}]})",
+       "/Root: Probe.target: reference \"/B\": object has no component"},
+      {"reference of the wrong type", R"({"objects":[{"name":"Root","components":[{"type":"Probe","fields":{"target":"/B#Marker"}}]},{"name":"B","components":[{"type":"Marker"}]}]})",
+       "not of the field's type"},
+      {"reference to an unknown type", probe + R"({"target":"/Root#Bogus"}}]}]})", "unknown component type Bogus"},
+      {"relative reference above the root", probe + R"({"target":"../../X"}}]}]})", "above the root"},
+      {"nested list reference", probe + R"({"list":["/Root", "/Gone"]}}]}]})", "/Root: Probe.list: dangling reference \"/Gone\""},
+      {"malformed JSON", R"({"objects":[{"name":)", "s.json: malformed JSON"},
+      {"not an object", R"([1,2])", "s.json: a scene file is an object"},
+      {"missing objects", R"({"layers":{}})", "s.json: objects: missing"},
+      {"unknown object member", R"({"objects":[{"name":"Root","colour":1}]})", "/Root: colour: unknown object member"},
+      {"bad transform", R"({"objects":[{"name":"Root","transform":{"position":"up"}}]})", "/Root: transform.position:"},
+      {"unknown transform member", R"({"objects":[{"name":"Root","transform":{"skew":1}}]})", "/Root: transform.skew:"},
+      {"unknown layer", R"({"objects":[{"name":"Root","layer":"NoSuchLayer"}]})", "/Root: layer: unknown layer name"},
+      {"bad child", R"({"objects":[{"name":"Root","children":[7]}]})", "/Root/[0]: expected an object"},
+      {"abstract-free transform", R"({"objects":[{"name":"Root","components":[{"type":"Transform"}]}]})", "components[0].type"},
+      {"missing prefab", R"({"objects":[{"prefab":"prefabs/none.json"}]})", "s.json: /[0]: prefab: cannot load prefab prefabs/none.json"},
+      {"unsafe prefab path", R"({"objects":[{"prefab":"../etc/passwd"}]})", "prefab: cannot load prefab"},
+      {"fields not an object", R"({"objects":[{"name":"Root","components":[{"type":"Probe","fields":[1]}]}]})",
+       "/Root: components[0].fields: expected an object"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    SceneLoadResult r = SceneLoader(w).LoadText(c.text, "s.json");
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.Summary().find(c.expected), std::string::npos) << r.Summary();
+    EXPECT_EQ(r.Summary().find('\n'), std::string::npos);
+    // Nothing of a broken load wakes up.
+    for (GameObject* root : r.roots) EXPECT_FALSE(root->activeInHierarchy());
+  }
+}
+
+TEST_F(SceneTest, EveryErrorIsReportedUpToTheBound) {
+  std::string text = R"({"objects":[)";
+  for (int i = 0; i < 10; ++i) text += std::string(i ? "," : "") + R"({"name":"O)" + std::to_string(i) + R"(","components":[{"type":"Nope"}]})";
+  text += "]}";
+  World w;
+  SceneLoadResult all = SceneLoader(w).LoadText(text, "s.json");
+  EXPECT_EQ(all.errors.size(), 10u);
+  EXPECT_NE(all.Summary().find("(and 9 more errors)"), std::string::npos);
+  LoadOptions few;
+  few.maxErrors = 3;
+  World w2;
+  SceneLoadResult some = SceneLoader(w2, few).LoadText(text, "s.json");
+  EXPECT_EQ(some.errors.size(), 3u);
+  EXPECT_EQ(some.droppedErrors, 7u);
+}
+
+TEST_F(SceneTest, DeepNestingAndHugeFilesAreRefusedNotCrashed) {
+  // Nesting within JSON's own limit but beyond the object bound.
+  std::string deep;
+  for (int i = 0; i < 100; ++i) deep += R"({"name":"n","children":[)";
+  deep += "{}";
+  for (int i = 0; i < 100; ++i) deep += "]}";
+  World w;
+  SceneLoadResult r = SceneLoader(w).LoadText(R"({"objects":[)" + deep + "]}", "deep.json");
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.Summary().find("nested deeper than"), std::string::npos);
+  // Nesting beyond what the JSON reader accepts.
+  std::string deeper(5000, '[');
+  SceneLoadResult r2 = SceneLoader(w).LoadText(deeper, "deeper.json");
+  EXPECT_FALSE(r2.ok());
+  // A file above the size bound is refused before parsing.
+  LoadOptions small;
+  small.maxFileBytes = 64;
+  Write("scenes/big.json", R"({"objects":[)" + std::string(200, ' ') + "]}");
+  SceneLoadResult r3 = LoadScene(w, "scenes/big.json", small);
+  ASSERT_FALSE(r3.ok());
+  EXPECT_NE(r3.Summary().find("scenes/big.json: file too large"), std::string::npos) << r3.Summary();
+  LoadOptions fewObjects;
+  fewObjects.maxObjects = 3;
+  SceneLoadResult r4 = SceneLoader(w, fewObjects).LoadText(R"({"objects":[{},{},{},{},{}]})", "many.json");
+  EXPECT_NE(r4.Summary().find("more than 3 objects"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- objects and references
+
+TEST_F(SceneTest, BuildsObjectsWithPropertiesAndLayers) {
+  World w;
+  SceneLoadResult r = SceneLoader(w).LoadText(R"({
+    "layers": {"Touch": 8},
+    "objects": [{"name": "Game", "tag": "Player", "layer": "Touch", "_note": "comments are ignored",
+                 "transform": {"position": [1, 2, 3], "rotation": 90, "scale": [2, 3]},
+                 "children": [{"name": "Off", "active": false, "components": [{"type": "Probe", "enabled": false}]}]}]})",
+                                               "s.json");
+  ASSERT_TRUE(r.ok()) << r.AllErrors();
+  ASSERT_EQ(r.roots.size(), 1u);
+  GameObject* game = r.roots[0];
+  EXPECT_EQ(game->tag(), "Player");
+  EXPECT_EQ(game->layer(), 8);
+  EXPECT_EQ(game->transform()->localPosition(), (Vec3{1, 2, 3}));
+  EXPECT_NEAR(game->transform()->localRotation().EulerZ(), 90.0f, 1e-3f);
+  EXPECT_EQ(game->transform()->localScale(), (Vec3{2, 3, 1}));
+  GameObject* off = w.Find("/Game/Off");
+  ASSERT_NE(off, nullptr);
+  EXPECT_FALSE(off->activeSelf());
+  Probe* p = off->GetComponent<Probe>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->enabled());
+  EXPECT_EQ(p->awakes, 0);  // inactive objects do not wake
+  EXPECT_EQ(r.objectCount, 2u);
+}
+
+TEST_F(SceneTest, ReferencesResolveForwardsRelativelyAndBeforeAwake) {
+  World w;
+  SceneLoadResult r = SceneLoader(w).LoadText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "fields": {
+        "target": "/Later/Deep#Probe", "other": "./Kid", "list": ["#Probe", "/Later/Deep", "./Kid"]}}],
+     "children": [{"name": "Kid", "components": [{"type": "Probe", "fields": {"target": "..", "other": "."}}]}]},
+    {"name": "Dup"},
+    {"name": "Dup", "children": [{"name": "Only"}]},
+    {"name": "Later", "children": [{"name": "Deep", "components": [{"type": "SpecialProbe", "fields": {"target": "/Dup/Only/..#Marker"}}]}]}
+  ]})", "s.json");
+  // The last reference names a component the object lacks: one error, the rest resolve.
+  ASSERT_EQ(r.errors.size(), 1u) << r.AllErrors();
+  EXPECT_NE(r.errors[0].ToString().find("s.json: /Later/Deep: SpecialProbe.target:"), std::string::npos) << r.AllErrors();
+
+  World w2;
+  SceneLoadResult ok = SceneLoader(w2).LoadText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "fields": {
+        "target": "/Later/Deep#Probe", "other": "./Kid", "list": ["#Probe", "/Later/Deep", "./Kid"]}}],
+     "children": [{"name": "Kid", "components": [{"type": "Probe", "fields": {"target": "..", "other": "."}}]}]},
+    {"name": "Dup"},
+    {"name": "Dup", "children": [{"name": "Only", "components": [{"type": "Probe", "fields": {"target": "/Dup/Only"}}]}]},
+    {"name": "Later", "children": [{"name": "Deep", "components": [{"type": "SpecialProbe", "fields": {"target": "/Dup/Only#Probe"}}]}]}
+  ]})", "s.json");
+  ASSERT_TRUE(ok.ok()) << ok.AllErrors();
+  Probe* a = ProbeAt(w2, "/A");
+  Probe* kid = ProbeAt(w2, "/A/Kid");
+  auto* deep = dynamic_cast<SpecialProbe*>(ProbeAt(w2, "/Later/Deep"));
+  ASSERT_TRUE(a && kid && deep);
+  EXPECT_EQ(a->target, deep);  // forward reference, found by the base type name
+  EXPECT_EQ(a->other, w2.Find("/A/Kid"));
+  ASSERT_EQ(a->list.size(), 3u);
+  EXPECT_EQ(a->list[0], a);
+  EXPECT_EQ(a->list[1], deep);
+  EXPECT_EQ(a->list[2], kid);
+  EXPECT_EQ(kid->target, a);
+  EXPECT_EQ(kid->other, kid->gameObject());
+  // The second "Dup" holds "Only": the path is matched exactly, not by the first name.
+  Probe* only = deep->target;
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(only->gameObject()->Path(), "/Dup/Only");
+  EXPECT_EQ(only->target, only);
+  // Awake ran once, after the references were set.
+  EXPECT_EQ(a->awakes, 1);
+  EXPECT_TRUE(a->targetSetAtAwake);
+  EXPECT_TRUE(deep->targetSetAtAwake);
+}
+
+// ---------------------------------------------------------------- prefabs
+
+constexpr const char* kBalloonPrefab = R"({
+  "name": "Balloon", "tag": "Fx",
+  "components": [{"type": "Probe", "fields": {"speed": 1, "label": "base", "target": "./String#Probe", "other": "/Sky"}}],
+  "children": [{"name": "String", "transform": {"position": [0, -1, 0]},
+                "components": [{"type": "Probe", "fields": {"count": 3, "target": "..#Probe"}}]}]
+})";
+
+TEST_F(SceneTest, PrefabInstancesTakeOverridesAndKeepTheirOwnReferences) {
+  Write("prefabs/balloon.json", kBalloonPrefab);
+  World w;
+  SceneLoadResult r = LoadScene(w, "scenes/s.json");  // missing file first
+  EXPECT_FALSE(r.ok());
+  Write("scenes/s.json", R"({"objects": [
+    {"name": "Sky"},
+    {"prefab": "prefabs/balloon.json", "name": "Red", "transform": {"position": [5, 0, 0]}},
+    {"prefab": "prefabs/balloon.json", "name": "Blue", "active": false,
+     "components": [{"type": "Probe", "fields": {"label": "blue", "target": null}}, {"type": "Marker"}],
+     "children": [{"name": "Extra"}],
+     "overrides": {"String": {"name": "Ribbon", "transform": {"scale": 2},
+                              "components": [{"type": "Probe", "fields": {"count": 7}}]}}}
+  ]})");
+  r = LoadScene(w, "scenes/s.json");
+  ASSERT_TRUE(r.ok()) << r.AllErrors();
+  ASSERT_EQ(r.roots.size(), 3u);
+
+  Probe* red = ProbeAt(w, "/Red");
+  Probe* redString = ProbeAt(w, "/Red/String");
+  ASSERT_TRUE(red && redString);
+  EXPECT_EQ(red->gameObject()->tag(), "Fx");
+  EXPECT_EQ(red->transform()->localPosition(), (Vec3{5, 0, 0}));
+  EXPECT_EQ(red->label, "base");
+  EXPECT_EQ(red->target, redString);  // inside its own copy
+  EXPECT_EQ(redString->target, red);
+  EXPECT_EQ(red->other, w.Find("/Sky"));  // outside the prefab: the scene's object
+  EXPECT_EQ(redString->transform()->localPosition(), (Vec3{0, -1, 0}));
+
+  GameObject* blue = w.Find("/Blue");
+  ASSERT_NE(blue, nullptr);
+  EXPECT_FALSE(blue->activeSelf());
+  Probe* blueProbe = blue->GetComponent<Probe>();
+  EXPECT_EQ(blueProbe->label, "blue");
+  EXPECT_EQ(blueProbe->speed, 1);          // untouched fields keep the prefab's values
+  EXPECT_EQ(blueProbe->target, nullptr);   // an override clears the prefab's reference
+  EXPECT_NE(blue->GetComponent<Marker>(), nullptr);
+  EXPECT_NE(w.Find("/Blue/Extra"), nullptr);
+  Probe* ribbon = ProbeAt(w, "/Blue/Ribbon");
+  ASSERT_NE(ribbon, nullptr);
+  EXPECT_EQ(ribbon->count, 7);
+  EXPECT_EQ(ribbon->target, blueProbe);
+  EXPECT_EQ(ribbon->transform()->localScale(), (Vec3{2, 2, 2}));
+  EXPECT_EQ(ribbon->transform()->localPosition(), (Vec3{0, -1, 0}));  // scale only was replaced
+  EXPECT_EQ(redString->count, 3);  // the other instance is unchanged
+}
+
+TEST_F(SceneTest, PrefabErrorsNameThePrefabFileAndCyclesStop) {
+  Write("prefabs/bad.json", R"({"name": "Bad", "components": [{"type": "Probe", "fields": {"speed": true}}]})");
+  Write("prefabs/loop.json", R"({"name": "Loop", "children": [{"prefab": "prefabs/loop.json"}]})");
+  Write("prefabs/ok.json", R"({"name": "Ok"})");
+  World w;
+  SceneLoadResult r = SceneLoader(w).LoadText(R"({"objects": [
+    {"prefab": "prefabs/bad.json"},
+    {"prefab": "prefabs/loop.json"},
+    {"prefab": "prefabs/ok.json", "overrides": {"Nope": {"name": "x"}}},
+    {"prefab": "prefabs/ok.json", "overrides": {"": {"colour": 1}}}
+  ]})", "s.json");
+  std::string all = r.AllErrors();
+  EXPECT_NE(all.find("prefabs/bad.json: /Bad: Probe.speed: expected a number"), std::string::npos) << all;
+  EXPECT_NE(all.find("prefab prefabs/loop.json contains itself"), std::string::npos) << all;
+  EXPECT_NE(all.find("s.json: /Ok: overrides.Nope: the prefab has no object at Nope"), std::string::npos) << all;
+  EXPECT_NE(all.find("overrides.colour: unknown override member"), std::string::npos) << all;
+}
+
+TEST_F(SceneTest, RuntimeInstancesAndCopiesRemapInternalReferences) {
+  Write("prefabs/balloon.json", kBalloonPrefab);
+  World w;
+  ASSERT_TRUE(SceneLoader(w).LoadText(R"({"objects": [{"name": "Sky"}, {"name": "Pool"}]})", "s.json").ok());
+  GameObject* pool = w.Find("/Pool");
+  GameObject* a = InstantiatePrefab(w, "prefabs/balloon.json", pool->transform());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Path(), "/Pool/Balloon");
+  EXPECT_EQ(a->GetComponent<Probe>()->awakes, 1);
+  EXPECT_EQ(InstantiatePrefab(w, "prefabs/missing.json"), nullptr);
+
+  // A copy of a loaded object points into itself for its own parts, outside for the rest.
+  GameObject* copy = w.Instantiate(a, pool->transform());
+  Probe* cp = copy->GetComponent<Probe>();
+  Probe* cs = copy->transform()->Find("String")->gameObject()->GetComponent<Probe>();
+  EXPECT_EQ(cp->target, cs);
+  EXPECT_EQ(cs->target, cp);
+  EXPECT_EQ(cp->other, w.Find("/Sky"));
+  EXPECT_EQ(cp->label, "base");
+  EXPECT_NE(cp, a->GetComponent<Probe>());
+}
+
+TEST_F(SceneTest, ContentChecksRunOnEverySceneAndPrefab) {
+  Write("scenes/good.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 2}}]}]})");
+  Write("scenes/odd.json", R"({"objects": [{"name": "B", "components": [{"type": "Probe", "fields": {"count": 3}}]}]})");
+  Write("scenes/broken.json", R"({"objects": [{"name": "C", "components": [{"type": "Nope"}]}]})");
+  Write("prefabs/sub/p.json", R"({"name": "P", "components": [{"type": "Probe", "fields": {"speed": "x"}}]})");
+  SceneChecks::Add("even counts", [](const SceneCheckContext& ctx, std::vector<std::string>& problems) {
+    std::vector<Probe*> probes;
+    ctx.world.FindComponents(probes);
+    for (Probe* p : probes)
+      if (p->count % 2) problems.push_back(p->gameObject()->Path() + " has an odd count");
+  });
+  int prepared = 0;
+  auto lines = ValidateContent("scenes", "prefabs", [&](World&) { ++prepared; });
+  SceneChecks::Remove("even counts");
+  EXPECT_EQ(prepared, 4);
+  std::string all;
+  for (auto& l : lines) all += l + "\n";
+  EXPECT_EQ(lines.size(), 3u) << all;
+  EXPECT_NE(all.find("scenes/odd.json: even counts: /B has an odd count"), std::string::npos) << all;
+  EXPECT_NE(all.find("scenes/broken.json: /C: components[0].type: unknown component type Nope"), std::string::npos) << all;
+  EXPECT_NE(all.find("prefabs/sub/p.json: /P: Probe.speed"), std::string::npos) << all;
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// Sound clips: PCM in memory with a name and a length. Loaded from the assets by path
+// ("sounds/s_Coin.json"): a ".json" file is a synthesiser definition rendered at load,
+// a ".wav" file is read directly, other formats (".ogg") are decoded by the audio
+// device. Loaded clips are kept for the whole run (one per path).
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/type_registry.h"
+
+namespace eng {
+
+class AudioClip {
+ public:
+  AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+
+  // The file name without folder and extension ("s_Coin"), or the name given.
+  const std::string& name() const { return name_; }
+  // The asset path it was loaded from (empty for clips made in code).
+  const std::string& path() const { return path_; }
+  // Length in seconds.
+  float length() const { return length_; }
+  int frequency() const { return sampleRate_; }
+  int channels() const { return channels_; }
+  int frames() const { return channels_ > 0 ? static_cast<int>(samples_.size() / channels_) : 0; }
+  const std::vector<int16_t>& samples() const { return samples_; }
+  // A definition that says it loops is made to repeat seamlessly.
+  bool loopable() const { return loopable_; }
+
+  // The clip of an asset path, loading it on first use. Null (with a log line) when the
+  // file is missing or malformed.
+  static AudioClip* Load(std::string_view path);
+  // Renders a synthesiser definition into a clip (not cached). Null on a bad definition.
+  static std::unique_ptr<AudioClip> FromDefinition(std::string name, const nlohmann::json& definition, std::string* error = nullptr);
+  // Reads RIFF/WAVE PCM (8 or 16 bit, 1 or 2 channels). Null on a malformed file.
+  static std::unique_ptr<AudioClip> FromWav(std::string name, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+  // Puts a clip made in code under a path, so that Load(path) finds it (tests, tools).
+  static AudioClip* Register(std::string path, std::unique_ptr<AudioClip> clip);
+  // Clips loaded so far.
+  static size_t cachedCount();
+
+ private:
+  std::string name_, path_;
+  int sampleRate_ = 0, channels_ = 0;
+  float length_ = 0;
+  bool loopable_ = false;
+  std::vector<int16_t> samples_;
+};
+
+// A clip field in a scene file is its asset path: "sounds/s_Coin.json"; null for none.
+template <> struct FieldTraits<AudioClip*> {
+  static bool Parse(const nlohmann::json& j, AudioClip*& v, FieldContext& c) {
+    if (j.is_null()) { v = nullptr; return true; }
+    if (!j.is_string()) { c.error = "expected a sound path, got " + JsonKind(j); return false; }
+    if (j.get<std::string>().empty()) { v = nullptr; return true; }
+    v = AudioClip::Load(j.get<std::string>());
+    if (!v) { c.error = "cannot load sound '" + j.get<std::string>() + "'"; return false; }
+    return true;
+  }
+};
+
+}  // namespace eng

@@ -1,0 +1,221 @@
+#include "game/framework/scene_manager.h"
+
+#include "engine/core/trace.h"
+#include "engine/render/camera.h"
+#include "game/framework/effects.h"
+#include "game/framework/fade_script.h"
+#include "game/framework/game_manager.h"
+#include "game/framework/m_timer.h"
+#include "game/framework/ports.h"
+#include "game/framework/registries.h"
+#include "game/framework/sdk_link.h"
+#include "game/framework/sound_manager.h"
+#include "game/framework/ui_manager.h"
+
+namespace game {
+
+Scene_Manager::Scene_Manager(const Scene_Manager& o) : eng::Component(o) {
+  // A copy takes the settings only.
+  _corr = o._corr;
+  _GOs = o._GOs;
+  _scenes = o._scenes;
+  fadeStartEnd = o.fadeStartEnd;
+  fadeMiddle = o.fadeMiddle;
+}
+
+Scene_Manager::~Scene_Manager() {
+  if (insta == this) insta = nullptr;
+}
+
+std::string Scene_Manager::SceneName(const Game_Manager* m) { return m ? m->TypeName() : ""; }
+
+void Scene_Manager::Awake() {
+  insta = this;
+  if (zelkAsked_) return;
+  zelkAsked_ = true;
+  SdkLink::Get().IsZelk([this] { OnZelkCreate(); });
+}
+
+void Scene_Manager::OnZelkCreate() {
+  SdkLink::Get().StartingFrom50([] { SdkLink::Get().BannerShow(); });
+  if (m_itemController && m_itemController->gameObject()) m_itemController->gameObject()->SetActive(false);
+  if (m_FinalSalut) m_FinalSalut->SetObjActive(false);
+  if (m_fader && m_fader->gameObject()) m_fader->gameObject()->SetActive(true);
+  for (Game_Manager* m : {m_StartMenu, m_Reception, m_RoadTrip, m_Game_Cabinet, m_Game_AidCar})
+    if (m) m->SetObjActive(false);
+  InitAllSceneManagers();
+  if (m_fader) m_fader->Init(1);
+  lastTrack = EMusic::none;
+  m_old_Scene = nullptr;
+  m_new_Scene = m_StartMenu;
+  float soundFade = m_sound_manager ? m_sound_manager->time_fade_sound : 0.25f;
+  fadeMiddleMod = fadeMiddle - 0.05f - soundFade;
+  eng::trace::Emit("scene_switch", {{"from", ""}, {"to", SceneName(m_new_Scene)}});
+  phase_ = SwitchPhase::FadingOut;  // nothing to fade out: straight to the dark step
+  SwitchMiddle();
+}
+
+void Scene_Manager::InitAllSceneManagers() {
+  if (m_Timer) m_Timer->Init();
+  if (IInputHub* hub = PortOf<IInputHub>(m_InputClass)) hub->InitHub();
+  for (eng::Component* c : _corr)
+    if (IScreenCorrection* corr = PortOf<IScreenCorrection>(c)) corr->Init();
+  for (GameObj_Base* go : _GOs)
+    if (go) go->Init();
+  for (Game_Manager* m : _scenes)
+    if (m) m->Init();
+  if (m_sound_manager) m_sound_manager->Init_AtStart();
+  if (m_UI_manager) m_UI_manager->Init_AtStart();
+  if (m_Animals_manager) m_Animals_manager->Init_AtStart();
+  if (m_Effect_manager) m_Effect_manager->Init_AtStart();
+  if (m_Fingers_manager) m_Fingers_manager->Init_AtStart();
+  if (m_Instrument_manager) m_Instrument_manager->Init_AtStart();
+}
+
+// ---------------------------------------------------------------- switching
+
+void Scene_Manager::SwitchScene(Game_Manager* _old, Game_Manager* _new) {
+  BlockControlCollider(true, this);
+  eng::trace::Emit("scene_switch", {{"from", SceneName(_old)}, {"to", SceneName(_new)}});
+  bool newTrack = GetTrack(_new) != lastTrack;
+  if (phase_ == SwitchPhase::Dark) {
+    // The interstitial request of this switch is open: its answer continues the
+    // switch into the area asked for last.
+    m_new_Scene = _new;
+  } else {
+    if (m_sound_manager) m_sound_manager->SoudFade(fadeMiddleMod);
+    m_old_Scene = _old;
+    m_new_Scene = _new;
+    phase_ = SwitchPhase::FadingOut;
+    if (m_fader) {
+      m_fader->AddCBFunc(this, "SwitchMiddle");
+      StartFade(1);
+    } else {
+      SwitchMiddle();
+    }
+  }
+  if (newTrack && m_sound_manager && m_sound_manager->m_isMusicPlay) {
+    StopRoutine("IMusicFade");
+    StartRoutine(m_sound_manager->IMusicFade(false, false), "IMusicFade");
+  }
+}
+
+void Scene_Manager::StartFade(float alpha, float _time) {
+  if (m_fader) m_fader->StartFade(alpha, _time);
+}
+
+void Scene_Manager::StartFade(float alpha) {
+  StartFade(alpha, (!m_old_Scene || !m_new_Scene) ? fadeStartEnd : fadeMiddle);
+}
+
+void Scene_Manager::BlockControlCollider(bool value, eng::Component* _scr) {
+  if (m_fader && m_fader->m_collider) m_fader->m_collider->setEnabled(value);
+}
+
+void Scene_Manager::BackGameButton(eng::Component* _script) {
+  if (IButtonReceiver* b = PortOf<IButtonReceiver>(m_Back_Button)) b->SetReceiver(_script);
+}
+
+void Scene_Manager::CheckBackButton() {
+  if (m_Back_Button) m_Back_Button->SetObjActive(m_new_Scene != m_StartMenu);
+}
+
+void Scene_Manager::SwitchMiddle() {
+  if (phase_ != SwitchPhase::FadingOut) return;
+  phase_ = SwitchPhase::Dark;
+  if (m_Camera) {
+    if (eng::Transform* t = m_Camera->transform()) t->setPosition({0, 0, -10});
+    m_Camera->orthographicSize = 1;
+  }
+  if (m_Timer) m_Timer->ResumeGame(0);
+  CheckBackButton();
+  if (m_old_Scene) {
+    if (m_current_manager) {
+      eng::trace::Emit("scene_exit", {{"scene", SceneName(m_current_manager)}});
+      m_current_manager->DisableManager();
+    }
+    m_old_Scene->SetObjActive(false);
+  }
+  if (IFinale* f = PortOf<IFinale>(m_FinalSalut)) f->Off_Objects();
+  if (b_first_init) {
+    SwitchMiddleEND();
+    return;
+  }
+  IInputHub* hub = PortOf<IInputHub>(m_InputClass);
+  auto answered = std::make_shared<bool>(false);
+  SdkLink::Get().InterstitialShow(
+      [hub](bool isBeforeShowing) {
+        if (hub) hub->SetWork(!isBeforeShowing);
+      },
+      [this, hub, answered](int) {
+        if (*answered) return;  // one answer per request
+        *answered = true;
+        if (hub) hub->SetWork(true);
+        SwitchMiddleEND();
+      });
+}
+
+void Scene_Manager::SwitchMiddleEND() {
+  if (phase_ != SwitchPhase::Dark) return;
+  phase_ = SwitchPhase::FadingIn;
+  b_first_init = false;
+  if (m_sound_manager) m_sound_manager->SetDefaulVolume();
+  if (m_new_Scene) {
+    m_new_Scene->SetObjActive(true);
+    m_new_Scene->Init_AtStart();
+    m_current_manager = m_new_Scene;
+    eng::trace::Emit("scene_enter", {{"scene", SceneName(m_new_Scene)}});
+  }
+  if (m_fader) {
+    m_fader->AddCBFunc(this, "NewEnableControl");
+    StartFade(0);
+  }
+  SetNewTrack(m_new_Scene);
+  if (!m_fader) NewEnableControl();
+}
+
+void Scene_Manager::NewEnableControl() {
+  if (phase_ != SwitchPhase::FadingIn) return;
+  phase_ = SwitchPhase::Idle;
+  if (m_new_Scene) {
+    eng::trace::Emit("scene_control", {{"scene", SceneName(m_new_Scene)}});
+    m_new_Scene->ActivateControl();
+  }
+}
+
+// ---------------------------------------------------------------- services
+
+void Scene_Manager::FinalSalut() {
+  if (!m_FinalSalut) return;
+  m_FinalSalut->SetObjActive(true);
+  if (IFinale* f = PortOf<IFinale>(m_FinalSalut)) {
+    f->Initilization();
+    f->SpawnEffect(0.25f, 15, 5);
+  }
+}
+
+void Scene_Manager::ItemPlaced(eng::Vec3 _pos, eng::Transform* _parent, ESound _magic) {
+  if (m_Effect_manager)
+    m_Effect_manager->SpawnEffect(EEffect::eff_ItemPlaced, {_pos.x, _pos.y, _pos.z - 1}, _parent, {1, 1, 1, 1});
+  if (m_sound_manager) m_sound_manager->PlaySound(_magic);
+}
+
+void Scene_Manager::Exit() { SwitchScene(m_current_manager, m_StartMenu); }
+
+EMusic Scene_Manager::GetTrack(const Game_Manager* _new) const {
+  if (!_new) return lastTrack;
+  if (_new == m_StartMenu) return EMusic::startMenu;
+  if (_new == m_Reception) return EMusic::mainMenu;
+  if (_new == m_RoadTrip) return EMusic::road;
+  if (_new == m_Game_Cabinet || _new == m_Game_AidCar) return EMusic::game1;
+  return lastTrack;
+}
+
+void Scene_Manager::SetNewTrack(const Game_Manager* _new) {
+  EMusic track = GetTrack(_new);
+  if (track == lastTrack) return;
+  if (m_sound_manager) m_sound_manager->StartTrack(track, lastTrack);
+  lastTrack = track;
+}
+
+}  // namespace game

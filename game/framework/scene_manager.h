@@ -1,0 +1,121 @@
+#pragma once
+// The game's start-up and the switches between its five areas behind a
+// full-screen fade, and the way every component reaches the shared managers
+// (Scene_Manager::insta).
+//
+// A switch runs four steps: SwitchScene blocks touches and fades to black;
+// SwitchMiddle (dark) disables the old area and asks the advertising facade for
+// an interstitial; its closed callback runs SwitchMiddleEND, which enables the new
+// area and fades in; NewEnableControl hands control to the new area. The first
+// switch after start-up asks for no interstitial.
+//
+// A SwitchScene that arrives while a switch is in progress:
+//  - while fading out: replaces the pair; the pending fade continues;
+//  - while dark (the interstitial request is open): only retargets the new area;
+//    the open request continues the switch, so there is never a second request
+//    and no area is entered twice;
+//  - while fading in: starts a switch away from the area just entered.
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "game/framework/enums.h"
+#include "game/framework/game_obj_base.h"
+
+namespace eng {
+class Camera;
+}
+
+namespace game {
+
+class Game_Manager;
+class SoundManager;
+class UI_Manager;
+class Animals_manager;
+class Instruments_manager;
+class Effect_Manager;
+class FadeScript;
+class mTimer;
+struct SdkLink;
+
+class Scene_Manager : public eng::Component {
+  ENG_COMPONENT(Scene_Manager)
+ public:
+  static inline Scene_Manager* insta = nullptr;
+
+  std::vector<eng::Component*> _corr;       // screen corrections (IScreenCorrection)
+  std::vector<GameObj_Base*> _GOs;          // every game object of the scene
+  std::vector<Game_Manager*> _scenes;       // every area manager
+  eng::Camera* m_Camera = nullptr;
+  GameObj_Base* m_Camera_mover = nullptr;
+  SoundManager* m_sound_manager = nullptr;
+  UI_Manager* m_UI_manager = nullptr;
+  Animals_manager* m_Animals_manager = nullptr;
+  Effect_Manager* m_Effect_manager = nullptr;
+  GameObj_Base* m_Fingers_manager = nullptr;
+  Instruments_manager* m_Instrument_manager = nullptr;
+  eng::Transform* m_AnchorLeft = nullptr;
+  eng::Transform* m_AnchorRight = nullptr;
+  eng::Transform* m_AnchorCenterUp = nullptr;
+  eng::Transform* m_AnchorLeft_C = nullptr;
+  eng::Transform* m_AnchorRight_C = nullptr;
+  FadeScript* m_fader = nullptr;
+  float fadeStartEnd = 1;
+  float fadeMiddle = 0.75f;
+  float fadeMiddleMod = 0;
+  GameObj_Base* m_Back_Button = nullptr;    // IButtonReceiver
+  eng::Component* m_InputClass = nullptr;   // IInputHub
+  eng::Component* m_InputRaycast = nullptr;
+  mTimer* m_Timer = nullptr;
+  eng::Component* m_itemController = nullptr;
+  Game_Manager* m_current_manager = nullptr;
+  GameObj_Base* m_FinalSalut = nullptr;     // IFinale
+  Game_Manager* m_StartMenu = nullptr;
+  Game_Manager* m_Reception = nullptr;
+  Game_Manager* m_RoadTrip = nullptr;
+  Game_Manager* m_Game_Cabinet = nullptr;
+  Game_Manager* m_Game_AidCar = nullptr;
+  Game_Manager* m_old_Scene = nullptr;
+  Game_Manager* m_new_Scene = nullptr;
+  EMusic lastTrack = EMusic::none;
+  bool b_first_init = true;
+
+  enum class SwitchPhase { Idle, FadingOut, Dark, FadingIn };
+  SwitchPhase phase() const { return phase_; }
+
+  Scene_Manager() = default;
+  Scene_Manager(const Scene_Manager& o);
+  ~Scene_Manager() override;
+
+  // Stores the instance and asks for the SDK; OnZelkCreate follows.
+  void Awake() override;
+  void OnZelkCreate();
+  void InitAllSceneManagers();
+
+  void SwitchScene(Game_Manager* _old, Game_Manager* _new);
+  void StartFade(float alpha, float _time);
+  void StartFade(float alpha);
+  void BlockControlCollider(bool value, eng::Component* _scr = nullptr);
+  void BackGameButton(eng::Component* _script);
+  void CheckBackButton();
+  void FinalSalut();
+  void ItemPlaced(eng::Vec3 _pos, eng::Transform* _parent, ESound _magic);
+  void Exit();
+  EMusic GetTrack(const Game_Manager* _new) const;
+  void SetNewTrack(const Game_Manager* _new);
+
+  // The steps of a switch, called by name by the fade overlay.
+  void SwitchMiddle();
+  void SwitchMiddleEND();
+  void NewEnableControl();
+
+  // The name of an area in traces: its manager class.
+  static std::string SceneName(const Game_Manager* m);
+
+ private:
+  SwitchPhase phase_ = SwitchPhase::Idle;
+  bool zelkAsked_ = false;
+};
+
+}  // namespace game

@@ -7,11 +7,18 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/screen.h"
 
 namespace eng {
 
 enum class CameraClearFlags { SolidColor = 0, Nothing = 1 };
+template <> struct EnumNames<CameraClearFlags> {
+  static constexpr bool known = true;
+  static std::vector<std::pair<std::string, CameraClearFlags>> names() {
+    return {{"SolidColor", CameraClearFlags::SolidColor}, {"Nothing", CameraClearFlags::Nothing}, {"Depth", CameraClearFlags::Nothing}};
+  }
+};
 
 class Camera : public Component {
   ENG_COMPONENT(Camera)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/device.h"
 
 namespace eng {
@@ -23,6 +24,15 @@ class Sprite;
 class SpriteMask;
 
 enum class SpriteMaskInteraction { None = 0, VisibleInsideMask = 1, VisibleOutsideMask = 2 };
+
+template <> struct EnumNames<SpriteMaskInteraction> {
+  static constexpr bool known = true;
+  static std::vector<std::pair<std::string, SpriteMaskInteraction>> names() {
+    return {{"None", SpriteMaskInteraction::None},
+            {"VisibleInsideMask", SpriteMaskInteraction::VisibleInsideMask},
+            {"VisibleOutsideMask", SpriteMaskInteraction::VisibleOutsideMask}};
+  }
+};
 
 // Named sorting layers, drawn in list order. "Default" is always present (first
 // unless the list places it). Unknown names sort as "Default" (logged once).
@@ -49,10 +59,6 @@ class Drawable {
   // Whether there is anything to draw (besides being active and enabled).
   virtual bool drawableVisible() const { return true; }
   virtual void Draw(DrawContext& ctx) = 0;
-
-  // Cached sorting layer index (kept by the render system).
-  int sortLayerCache_ = 0;
-  uint32_t sortLayerVersion_ = 0xFFFFFFFFu;
 };
 
 // A texture and the part of it to draw.
@@ -65,6 +71,9 @@ struct TextureRegion {
 // being drawn, clips against masks and hands triangles to the device.
 class DrawContext {
  public:
+  // A clipped vertex and a convex polygon of them (pixels).
+  struct PV { Vec2 p; Vec2 uv; Color c; };
+  struct Poly { PV v[32]; int n = 0; };
   const Camera& camera() const { return *camera_; }
   // Output pixels per world unit for this camera.
   float pixelsPerUnit() const { return pixelsPerUnit_; }
@@ -81,12 +90,16 @@ class DrawContext {
 
  private:
   friend class RenderSystem;
-  void Emit(TextureId texture, const Vec2* px, const Vec2* uv, const Color* col, int n, BlendMode blend);
+  void Submit(TextureId texture, const Poly& poly, BlendMode blend);
+  void Emit(TextureId texture, const Poly& poly, BlendMode blend);
   void Flush();
   const Camera* camera_ = nullptr;
   RenderDevice* device_ = nullptr;
   float pixelsPerUnit_ = 1;
-  Vec2 viewOrigin_{};
+  Vec3 camPos_{};
+  Quat camInv_{};
+  bool camRotated_ = false;
+  Vec2 viewCenter_{};
   SpriteMaskInteraction mask_ = SpriteMaskInteraction::None;
   // Mask polygons in pixels (convex quads) affecting the current drawable.
   std::vector<Vec2> maskQuads_;  // 4 per mask
@@ -96,8 +109,7 @@ class DrawContext {
   std::vector<DrawVertex> verts_;
   std::vector<int> idx_;
   // Clipping scratch.
-  std::vector<Vec2> polyA_, polyB_, pieces_;
-  std::vector<int> pieceStart_;
+  std::vector<Poly> pieces_, next_;
 };
 
 class RenderSystem : public System {
@@ -134,6 +146,8 @@ class RenderSystem : public System {
   std::vector<Drawable*> drawables_;
   std::vector<Camera*> cameras_;
   std::vector<SpriteMask*> masks_;
+  struct MaskPx { SpriteMask* mask; Vec2 q[4]; };
+  std::vector<MaskPx> activeMasks_;
   std::vector<Item> items_;
   std::vector<Camera*> camOrder_;
   DrawContext ctx_;

@@ -78,6 +78,12 @@ struct SliceQuad {
 int BuildSlicedQuads(const Sprite& sprite, Vec2 size, SliceQuad out[9]);
 
 enum class SpriteDrawMode { Simple = 0, Sliced = 1 };
+template <> struct EnumNames<SpriteDrawMode> {
+  static constexpr bool known = true;
+  static std::vector<std::pair<std::string, SpriteDrawMode>> names() {
+    return {{"Simple", SpriteDrawMode::Simple}, {"Sliced", SpriteDrawMode::Sliced}};
+  }
+};
 
 class SpriteRenderer : public Component, public Drawable {
   ENG_COMPONENT(SpriteRenderer)

@@ -97,8 +97,9 @@ class TextLabel : public Component, public Drawable {
   int sortingOrder = 0;
 
   // ---- measuring (world units unless stated)
-  // Widest line's advance sum x characterSize x 0.1 x |world scale x|.
-  float TextWidth() const;
+  // The text's advance sum (as one line, or the widest of its lines when byLines)
+  // x characterSize x 0.1 x |world scale x|. Rich-text tags do not count.
+  float TextWidth(bool byLines = false) const;
   // The same for the widest word (the text split at spaces).
   float WidestWordWidth() const;
   // Height of the laid-out block (wrapping and rich text applied), before the scale.
@@ -123,9 +124,16 @@ class TextLabel : public Component, public Drawable {
   const std::vector<Line>& Layout() const;
 
  private:
-  void Invalidate() const;
   struct Cache;
-  mutable std::shared_ptr<Cache> cache_;
+  // Copies of a label start without its cache.
+  struct CacheHolder {
+    std::shared_ptr<Cache> p;
+    CacheHolder() = default;
+    CacheHolder(const CacheHolder&) {}
+    CacheHolder& operator=(const CacheHolder&) { p.reset(); return *this; }
+  };
+  Cache& cache() const;
+  mutable CacheHolder cache_;
 };
 
 template <> struct EnumNames<TextAnchor> {

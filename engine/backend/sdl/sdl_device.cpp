@@ -1,0 +1,211 @@
+#include "engine/backend/sdl/sdl_device.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+
+namespace eng::backend {
+namespace {
+Uint8 U8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+  if (RenderDevice::Get() == this) {
+    Texture::ReleaseDeviceTextures();
+    RenderDevice::Set(nullptr);
+  }
+  for (auto& [id, t] : textures_) SDL_DestroyTexture(t.t);
+  textures_.clear();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+int SdlRenderDevice::width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+int SdlRenderDevice::height() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+TextureId SdlRenderDevice::FromSurface(SDL_Surface* s, int* outW, int* outH) {
+  if (!s) return 0;
+  SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!conv) {
+    log::Warn(std::string("texture conversion failed: ") + SDL_GetError());
+    return 0;
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, conv);
+  int w = conv->w, h = conv->h;
+  SDL_FreeSurface(conv);
+  if (!t) {
+    log::Warn(std::string("texture creation failed: ") + SDL_GetError());
+    return 0;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  TextureId id = next_++;
+  textures_[id] = {t, w, h};
+  if (outW) *outW = w;
+  if (outH) *outH = h;
+  return id;
+}
+
+TextureId SdlRenderDevice::CreateTexture(const Image& image) {
+  if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) return 0;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                                      image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return 0;
+  // FromSurface converts (copies) before the borrowed pixels go away.
+  return FromSurface(s, nullptr, nullptr);
+}
+
+TextureId SdlRenderDevice::LoadImage(std::span<const uint8_t> bytes, int* outW, int* outH) {
+  if (bytes.empty()) return 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!s) {
+    log::Warn(std::string("image decoding failed: ") + IMG_GetError());
+    return 0;
+  }
+  return FromSurface(s, outW, outH);
+}
+
+TextureId SdlRenderDevice::RasteriseSvg(std::span<const uint8_t> svg, int w, int h, int* outW, int* outH) {
+  if (svg.empty()) return 0;
+  w = std::clamp(w, 0, 8192);
+  h = std::clamp(h, 0, 8192);
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!s) {
+    log::Warn(std::string("SVG rasterising failed: ") + IMG_GetError());
+    return 0;
+  }
+  return FromSurface(s, outW, outH);
+}
+
+bool SdlRenderDevice::SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) {
+  if (Texture::ParseSvgSize(svg, w, h)) return true;
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!s) return false;
+  w = s->w;
+  h = s->h;
+  SDL_FreeSurface(s);
+  return w > 0 && h > 0;
+}
+
+bool SdlRenderDevice::TextureSize(TextureId id, int& w, int& h) const {
+  auto it = textures_.find(id);
+  if (it == textures_.end()) return false;
+  w = it->second.w;
+  h = it->second.h;
+  return true;
+}
+
+void SdlRenderDevice::DestroyTexture(TextureId id) {
+  auto it = textures_.find(id);
+  if (it == textures_.end()) return;
+  SDL_DestroyTexture(it->second.t);
+  textures_.erase(it);
+}
+
+void SdlRenderDevice::BeginFrame(Color c) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, U8(c.r), U8(c.g), U8(c.b), U8(c.a));
+  SDL_RenderClear(renderer_);
+  cur_ = {};
+}
+
+void SdlRenderDevice::SetClipRect(const Rect* r) {
+  if (!r) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  int H = height();
+  SDL_Rect rc{static_cast<int>(std::floor(r->x)), static_cast<int>(std::floor(H - r->yMax())),
+              static_cast<int>(std::ceil(r->w)), static_cast<int>(std::ceil(r->h))};
+  SDL_RenderSetClipRect(renderer_, &rc);
+}
+
+void SdlRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int n, const int* idx, int ni, BlendMode blend) {
+  if (!v || n <= 0 || !idx || ni < 3) return;
+  SDL_Texture* tex = nullptr;
+  if (texture) {
+    auto it = textures_.find(texture);
+    if (it != textures_.end()) tex = it->second.t;
+  }
+  float H = static_cast<float>(height());
+  verts_.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    verts_[i].position = {v[i].position.x, H - v[i].position.y};
+    verts_[i].color = {U8(v[i].color.r), U8(v[i].color.g), U8(v[i].color.b), U8(v[i].color.a)};
+    verts_[i].tex_coord = {v[i].uv.x, v[i].uv.y};
+  }
+  SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (tex) SDL_SetTextureBlendMode(tex, mode);
+  else SDL_SetRenderDrawBlendMode(renderer_, mode);
+  ni -= ni % 3;
+  if (SDL_RenderGeometry(renderer_, tex, verts_.data(), n, idx, ni) == 0) {
+    cur_.drawCalls++;
+    cur_.triangles += ni / 3;
+  }
+}
+
+bool SdlRenderDevice::ReadPixels(Image& out) {
+  int w = width(), h = height();
+  if (w <= 0 || h <= 0) return false;
+  out.width = w;
+  out.height = h;
+  out.rgba.resize(static_cast<size_t>(w) * h * 4);
+  if (surface_) {
+    // The software renderer draws straight into the surface.
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!conv) return false;
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&out.rgba[static_cast<size_t>(y) * w * 4], static_cast<uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch, static_cast<size_t>(w) * 4);
+    SDL_FreeSurface(conv);
+    return true;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+}
+
+bool SdlRenderDevice::SavePng(const Image& image, const std::string& path) {
+  if (image.empty()) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                                      image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) log::Warn("screenshot not written: " + path + ": " + IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+void SdlRenderDevice::Present() {
+  if (!pending_.empty()) {
+    Image img;
+    if (ReadPixels(img))
+      for (const auto& p : pending_) SavePng(img, p);
+    pending_.clear();
+  }
+  SDL_RenderPresent(renderer_);
+  last_ = cur_;
+}
+
+}  // namespace eng::backend

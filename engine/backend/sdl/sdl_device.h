@@ -1,0 +1,53 @@
+#pragma once
+// The drawing device over an SDL renderer (a window's accelerated renderer or a
+// software renderer drawing into a surface).
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/device.h"
+
+namespace eng::backend {
+
+class SdlRenderDevice final : public RenderDevice {
+ public:
+  // Takes ownership of the renderer. `surface` (headless) is owned too when given.
+  SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface);
+  ~SdlRenderDevice() override;
+
+  int width() const override;
+  int height() const override;
+  TextureId CreateTexture(const Image& image) override;
+  TextureId LoadImage(std::span<const uint8_t> bytes, int* outW, int* outH) override;
+  TextureId RasteriseSvg(std::span<const uint8_t> svg, int w, int h, int* outW, int* outH) override;
+  bool SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) override;
+  bool TextureSize(TextureId id, int& w, int& h) const override;
+  void DestroyTexture(TextureId id) override;
+  int textureCount() const override { return static_cast<int>(textures_.size()); }
+  void BeginFrame(Color clear) override;
+  void SetClipRect(const Rect* pixels) override;
+  void DrawTriangles(TextureId texture, const DrawVertex* vertices, int vertexCount, const int* indices, int indexCount,
+                     BlendMode blend) override;
+  void Present() override;
+  bool ReadPixels(Image& out) override;
+  void RequestScreenshot(const std::string& path) override { pending_.push_back(path); }
+  bool SavePng(const Image& image, const std::string& path) override;
+  Stats lastFrameStats() const override { return last_; }
+
+  SDL_Renderer* renderer() const { return renderer_; }
+
+ private:
+  TextureId FromSurface(SDL_Surface* s, int* outW, int* outH);
+  SDL_Renderer* renderer_;
+  SDL_Surface* surface_;
+  struct Tex { SDL_Texture* t; int w, h; };
+  std::unordered_map<TextureId, Tex> textures_;
+  TextureId next_ = 1;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<std::string> pending_;
+  Stats cur_, last_;
+};
+
+}  // namespace eng::backend

@@ -1,0 +1,142 @@
+// The window backend: SDL window, accelerated renderer, touch and mouse events.
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/backend/backend.h"
+#include "engine/backend/sdl/sdl_device.h"
+#include "engine/backend/sdl/ttf_text.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
+#include "engine/render/texture.h"
+
+namespace eng::backend {
+namespace {
+
+class SdlVideo final : public VideoBackend {
+ public:
+  SdlVideo(SDL_Window* w, SDL_Renderer* r) : window_(w), device_(std::make_unique<SdlRenderDevice>(r, nullptr)) {
+    RenderDevice::Set(device_.get());
+    if (text_.ok()) TextRasteriser::Set(&text_);
+    Screen::SetSize(device_->width(), device_->height());
+  }
+  ~SdlVideo() override {
+    if (TextRasteriser::Get() == &text_) TextRasteriser::Set(nullptr);
+    device_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  RenderDevice* device() override { return device_.get(); }
+  TextRasteriser* text() override { return &text_; }
+  bool quitRequested() const override { return quit_; }
+  void RequestQuit() override { quit_ = true; }
+  bool headless() const override { return false; }
+
+  void PumpEvents() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+  }
+
+ private:
+  // Window points -> output pixels, origin bottom-left.
+  Vec2 FromWindow(int x, int y) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = static_cast<float>(device_->width()) / std::max(ww, 1);
+    float sy = static_cast<float>(device_->height()) / std::max(wh, 1);
+    return {x * sx, device_->height() - y * sy};
+  }
+  Vec2 FromTouch(float nx, float ny) { return {nx * device_->width(), (1.0f - ny) * device_->height()}; }
+
+  int FingerSlot(SDL_FingerID id, bool create) {
+    for (size_t i = 0; i < fingers_.size(); ++i)
+      if (fingers_[i].used && fingers_[i].id == id) return static_cast<int>(i);
+    if (!create) return -1;
+    for (size_t i = 0; i < fingers_.size(); ++i)
+      if (!fingers_[i].used) { fingers_[i] = {id, true}; return static_cast<int>(i); }
+    fingers_.push_back({id, true});
+    return static_cast<int>(fingers_.size() - 1);
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: quit_ = true; break;
+      case SDL_APP_WILLENTERBACKGROUND: if (onPause) onPause(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: if (onPause) onPause(false); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::SetSize(device_->width(), device_->height());
+        break;
+      case SDL_FINGERDOWN: {
+        int slot = FingerSlot(e.tfinger.fingerId, true);
+        Input::Feed(slot, TouchPhase::Began, FromTouch(e.tfinger.x, e.tfinger.y));
+        break;
+      }
+      case SDL_FINGERMOTION: {
+        int slot = FingerSlot(e.tfinger.fingerId, false);
+        if (slot >= 0) Input::Feed(slot, TouchPhase::Moved, FromTouch(e.tfinger.x, e.tfinger.y));
+        break;
+      }
+      case SDL_FINGERUP: {
+        int slot = FingerSlot(e.tfinger.fingerId, false);
+        if (slot >= 0) {
+          Input::Feed(slot, TouchPhase::Ended, FromTouch(e.tfinger.x, e.tfinger.y));
+          fingers_[slot].used = false;
+        }
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;  // already a touch
+        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        if (b >= 0) Input::FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, FromWindow(e.button.x, e.button.y));
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        Input::FeedMouseMove(FromWindow(e.motion.x, e.motion.y));
+        break;
+      default: break;
+    }
+  }
+
+  struct FingerMap { SDL_FingerID id; bool used; };
+  SDL_Window* window_;
+  std::unique_ptr<SdlRenderDevice> device_;
+  TtfText text_;
+  std::vector<FingerMap> fingers_;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<VideoBackend> CreateSdlVideo(const std::string& title, int width, int height) {
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // mouse -> finger 0 is done by Input
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log::Error(std::string("video start failed: ") + SDL_GetError());
+    return nullptr;
+  }
+  width = std::clamp(width, 64, 8192);
+  height = std::clamp(height, 64, 8192);
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w) {
+    log::Error(std::string("window creation failed: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    log::Error(std::string("renderer creation failed: ") + SDL_GetError());
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  return std::make_unique<SdlVideo>(w, r);
+}
+
+}  // namespace eng::backend

@@ -1,0 +1,320 @@
+#include "engine/render/texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include "engine/core/log.h"
+
+namespace eng {
+namespace {
+
+RenderDevice* gDevice = nullptr;
+uint32_t gEpoch = 1;
+
+std::map<std::string, std::weak_ptr<Texture>, std::less<>>& PathCache() {
+  static std::map<std::string, std::weak_ptr<Texture>, std::less<>> m;
+  return m;
+}
+std::vector<Texture*>& Live() {
+  static std::vector<Texture*> v;
+  return v;
+}
+Texture::Reader& CustomReader() {
+  static Texture::Reader r;
+  return r;
+}
+
+bool SafeRelative(std::string_view p) {
+  if (p.empty()) return false;
+  size_t i = 0;
+  while (i <= p.size()) {
+    size_t j = p.find('/', i);
+    if (j == std::string_view::npos) j = p.size();
+    if (p.substr(i, j - i) == "..") return false;
+    i = j + 1;
+  }
+  return true;
+}
+
+bool ReadFile(const std::string& file, std::vector<uint8_t>& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  auto size = in.tellg();
+  if (size < 0 || size > (64 << 20)) return false;  // pictures are far below 64 MB
+  in.seekg(0);
+  out.resize(static_cast<size_t>(size));
+  if (size > 0) in.read(reinterpret_cast<char*>(out.data()), size);
+  return static_cast<bool>(in);
+}
+
+bool LooksSvg(std::span<const uint8_t> b) {
+  size_t n = std::min<size_t>(b.size(), 1024);
+  std::string_view head(reinterpret_cast<const char*>(b.data()), n);
+  return head.find("<svg") != std::string_view::npos;
+}
+
+bool PngSize(std::span<const uint8_t> b, int& w, int& h) {
+  static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (b.size() < 24 || std::memcmp(b.data(), sig, 8) != 0) return false;
+  auto be = [&](size_t o) { return (uint32_t(b[o]) << 24) | (uint32_t(b[o + 1]) << 16) | (uint32_t(b[o + 2]) << 8) | b[o + 3]; };
+  uint32_t ww = be(16), hh = be(20);
+  if (ww == 0 || hh == 0 || ww > 16384 || hh > 16384) return false;
+  w = static_cast<int>(ww);
+  h = static_cast<int>(hh);
+  return true;
+}
+
+// Reads a number attribute ("32", "32px", "32.5") of the root element.
+bool Attr(std::string_view tag, std::string_view name, std::string& value) {
+  size_t pos = 0;
+  while ((pos = tag.find(name, pos)) != std::string_view::npos) {
+    bool boundary = pos == 0 || tag[pos - 1] == ' ' || tag[pos - 1] == '\n' || tag[pos - 1] == '\t' || tag[pos - 1] == '\r';
+    size_t eq = pos + name.size();
+    while (eq < tag.size() && tag[eq] == ' ') ++eq;
+    if (boundary && eq < tag.size() && tag[eq] == '=') {
+      size_t q = eq + 1;
+      while (q < tag.size() && tag[q] == ' ') ++q;
+      if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
+        char quote = tag[q];
+        size_t end = tag.find(quote, q + 1);
+        if (end == std::string_view::npos) return false;
+        value = std::string(tag.substr(q + 1, end - q - 1));
+        return true;
+      }
+    }
+    pos += name.size();
+  }
+  return false;
+}
+
+bool Number(const std::string& s, float& v) {
+  if (s.empty() || s.find('%') != std::string::npos) return false;
+  char* end = nullptr;
+  v = std::strtof(s.c_str(), &end);
+  return end != s.c_str() && v > 0;
+}
+
+}  // namespace
+
+RenderDevice* RenderDevice::Get() { return gDevice; }
+void RenderDevice::Set(RenderDevice* device) {
+  if (device == gDevice) return;
+  gDevice = device;
+  ++gEpoch;  // device textures of the old device are gone
+}
+
+bool Texture::ParseSvgSize(std::span<const uint8_t> svg, int& w, int& h) {
+  std::string_view text(reinterpret_cast<const char*>(svg.data()), svg.size());
+  size_t start = text.find("<svg");
+  if (start == std::string_view::npos) return false;
+  size_t end = text.find('>', start);
+  if (end == std::string_view::npos) return false;
+  std::string_view tag = text.substr(start + 4, end - start - 4);
+  std::string sw, sh, vb;
+  float fw = 0, fh = 0;
+  bool hasW = Attr(tag, "width", sw) && Number(sw, fw);
+  bool hasH = Attr(tag, "height", sh) && Number(sh, fh);
+  if (hasW && hasH) {
+    w = static_cast<int>(std::ceil(fw));
+    h = static_cast<int>(std::ceil(fh));
+    return w > 0 && h > 0 && w <= 16384 && h <= 16384;
+  }
+  if (Attr(tag, "viewBox", vb)) {
+    for (char& c : vb)
+      if (c == ',') c = ' ';
+    float x = 0, y = 0, vw = 0, vh = 0;
+    if (std::sscanf(vb.c_str(), "%f %f %f %f", &x, &y, &vw, &vh) == 4 && vw > 0 && vh > 0) {
+      w = static_cast<int>(std::ceil(vw));
+      h = static_cast<int>(std::ceil(vh));
+      return w <= 16384 && h <= 16384;
+    }
+  }
+  return false;
+}
+
+void Texture::SetReader(Reader reader) { CustomReader() = std::move(reader); }
+
+bool Texture::ReadAsset(std::string_view path, std::vector<uint8_t>& out) {
+  if (CustomReader()) return CustomReader()(path, out);
+  if (!path.empty() && path.front() == '/') return ReadFile(std::string(path), out);
+  if (!SafeRelative(path)) {
+    log::WarnOnce("asset path leaves the asset folder: " + std::string(path));
+    return false;
+  }
+  const char* root = std::getenv("AH_ASSETS");
+  std::string base = root && *root ? root : "assets";
+  return ReadFile(base + "/" + std::string(path), out);
+}
+
+Texture::~Texture() {
+  auto& live = Live();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (gDevice && deviceEpoch_ == gEpoch)
+    for (auto& r : rasters_) gDevice->DestroyTexture(r.id);
+}
+
+void Texture::MakePlaceholder(int w, int h) {
+  missing_ = true;
+  svg_ = false;
+  bytes_.clear();
+  if (width_ <= 0 || height_ <= 0) {
+    width_ = w;
+    height_ = h;
+  }
+  // A grey box with a darker frame: visible, and plainly not art.
+  int iw = std::clamp(width_, 4, 256), ih = std::clamp(height_, 4, 256);
+  image_.width = iw;
+  image_.height = ih;
+  image_.rgba.assign(static_cast<size_t>(iw) * ih * 4, 0);
+  int frame = std::max(1, std::min(iw, ih) / 16);
+  for (int y = 0; y < ih; ++y)
+    for (int x = 0; x < iw; ++x) {
+      bool edge = x < frame || y < frame || x >= iw - frame || y >= ih - frame;
+      uint8_t v = edge ? 96 : 176;
+      uint8_t* p = image_.at(x, y);
+      p[0] = p[1] = p[2] = v;
+      p[3] = 255;
+    }
+}
+
+std::shared_ptr<Texture> Texture::FromBytes(std::span<const uint8_t> bytes, std::string name) {
+  std::shared_ptr<Texture> t(new Texture());
+  Live().push_back(t.get());
+  t->path_ = std::move(name);
+  if (LooksSvg(bytes)) {
+    int w = 0, h = 0;
+    if (ParseSvgSize(bytes, w, h) || (gDevice && gDevice->SvgNaturalSize(bytes, w, h))) {
+      t->svg_ = true;
+      t->width_ = w;
+      t->height_ = h;
+      t->bytes_.assign(bytes.begin(), bytes.end());
+      return t;
+    }
+    log::WarnOnce("picture has no usable size: " + t->path_);
+    t->MakePlaceholder(64, 64);
+    return t;
+  }
+  int w = 0, h = 0;
+  if (PngSize(bytes, w, h)) {
+    t->width_ = w;
+    t->height_ = h;
+    t->bytes_.assign(bytes.begin(), bytes.end());
+    return t;
+  }
+  if (gDevice) {
+    // Other formats: the device decodes them (and knows their size).
+    TextureId id = gDevice->LoadImage(bytes, &w, &h);
+    if (id) {
+      t->width_ = w;
+      t->height_ = h;
+      t->rasters_.push_back({0, id});
+      t->deviceEpoch_ = gEpoch;
+      t->bytes_.assign(bytes.begin(), bytes.end());
+      return t;
+    }
+  }
+  log::WarnOnce("picture cannot be decoded: " + t->path_);
+  t->MakePlaceholder(64, 64);
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::FromImage(const Image& image, std::string name) {
+  std::shared_ptr<Texture> t(new Texture());
+  Live().push_back(t.get());
+  t->path_ = std::move(name);
+  if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+    log::WarnOnce("empty or short image: " + t->path_);
+    t->MakePlaceholder(64, 64);
+    return t;
+  }
+  t->image_ = image;
+  t->width_ = image.width;
+  t->height_ = image.height;
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::Load(std::string_view path) {
+  auto& cache = PathCache();
+  auto it = cache.find(path);
+  if (it != cache.end())
+    if (auto t = it->second.lock()) return t;
+  std::vector<uint8_t> bytes;
+  std::shared_ptr<Texture> t;
+  if (ReadAsset(path, bytes)) {
+    t = FromBytes(bytes, std::string(path));
+  } else {
+    log::WarnOnce("picture not found: " + std::string(path));
+    t.reset(new Texture());
+    Live().push_back(t.get());
+    t->path_ = std::string(path);
+    t->MakePlaceholder(64, 64);
+  }
+  cache[std::string(path)] = t;
+  return t;
+}
+
+int Texture::SizeBucket(float pixels) {
+  int b = 16;
+  bool half = false;  // alternate x1.5 and x4/3: 16 24 32 48 64 96 ...
+  int base = 16;
+  while (b < pixels && b < 4096) {
+    if (!half) {
+      b = base + base / 2;
+    } else {
+      base *= 2;
+      b = base;
+    }
+    half = !half;
+  }
+  return std::min(b, 4096);
+}
+
+TextureId Texture::Acquire(float screenPixels) {
+  if (!gDevice) return 0;
+  if (deviceEpoch_ != gEpoch) {
+    rasters_.clear();  // made on a device that is gone
+    deviceEpoch_ = gEpoch;
+  }
+  int bucket = svg_ ? SizeBucket(screenPixels) : 0;
+  for (const auto& r : rasters_)
+    if (r.bucket == bucket) return r.id;
+  TextureId id = 0;
+  if (svg_) {
+    int w = width_ >= height_ ? bucket : 0;
+    int h = width_ >= height_ ? 0 : bucket;
+    id = gDevice->RasteriseSvg(bytes_, w, h);
+    if (!id) {
+      log::WarnOnce("SVG cannot be rasterised: " + path_);
+      rasters_.clear();
+      MakePlaceholder(width_, height_);
+      bucket = 0;
+    }
+  } else if (!bytes_.empty()) {
+    id = gDevice->LoadImage(bytes_);
+    if (!id) {
+      log::WarnOnce("picture cannot be decoded: " + path_);
+      MakePlaceholder(width_, height_);
+    }
+  }
+  if (!id && !image_.empty()) id = gDevice->CreateTexture(image_);
+  if (id) rasters_.push_back({bucket, id});
+  return id;
+}
+
+void Texture::ReleaseDeviceTextures() {
+  for (Texture* t : Live()) {
+    if (gDevice && t->deviceEpoch_ == gEpoch)
+      for (auto& r : t->rasters_) gDevice->DestroyTexture(r.id);
+    t->rasters_.clear();
+  }
+}
+
+void Texture::ClearCache() { PathCache().clear(); }
+
+}  // namespace eng

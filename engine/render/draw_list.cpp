@@ -218,16 +218,27 @@ void DrawContext::Flush() {
 
 // ---------------------------------------------------------------- render system
 
-RenderSystem::RenderSystem(World* world) {
-  if (!world) return;
+RenderSystem::RenderSystem(World* world) : world_(world) {}
+
+void RenderSystem::Gather() {
+  gathered_ = true;
+  if (!world_) return;
+  drawables_.clear();
+  cameras_.clear();
+  masks_.clear();
   std::vector<Component*> all;
-  world->FindComponents<Component>(all, true);
-  for (Component* c : all) Take(c);
+  world_->FindComponents<Component>(all, true);
+  for (Component* c : all) {
+    if (auto* d = dynamic_cast<Drawable*>(c)) drawables_.push_back(d);
+    if (auto* cam = dynamic_cast<Camera*>(c)) cameras_.push_back(cam);
+    if (auto* m = dynamic_cast<SpriteMask*>(c)) masks_.push_back(m);
+  }
 }
 
 void RenderSystem::OnComponentAdded(Component* c) { Take(c); }
 
 void RenderSystem::Take(Component* c) {
+  if (!gathered_ && world_) return;  // the first Render gathers everything
   if (auto* d = dynamic_cast<Drawable*>(c)) {
     if (std::find(drawables_.begin(), drawables_.end(), d) == drawables_.end()) drawables_.push_back(d);
   }
@@ -249,6 +260,7 @@ void RenderSystem::Sort(std::vector<Item>& items) {
 }
 
 const std::vector<RenderSystem::Item>& RenderSystem::BuildDrawList(const Camera& cam) {
+  if (!gathered_) Gather();
   items_.clear();
   for (Drawable* d : drawables_) {
     Component* c = d->drawableComponent();
@@ -331,6 +343,7 @@ void RenderSystem::Render() {
   ctx_.device_ = dev;
   lastItems_ = 0;
   if (!dev) return;
+  if (!gathered_) Gather();
   camOrder_.clear();
   for (Camera* c : cameras_)
     if (c->gameObject() && c->isActiveAndEnabled()) camOrder_.push_back(c);

@@ -122,7 +122,8 @@ class RenderSystem : public System {
     uint32_t seq = 0;
   };
 
-  // Takes the drawables, cameras and masks already in the world (may be null).
+  // Takes the drawables, cameras and masks of the world (may be null): at the first
+  // Render() it gathers everything in the world, later it follows OnComponentAdded.
   explicit RenderSystem(World* world = nullptr);
   void OnComponentAdded(Component* c) override;
   // Render() then Present().
@@ -142,6 +143,9 @@ class RenderSystem : public System {
 
  private:
   void Take(Component* c);
+  void Gather();
+  World* world_ = nullptr;
+  bool gathered_ = false;
   void DrawCamera(Camera& cam);
   std::vector<Drawable*> drawables_;
   std::vector<Camera*> cameras_;

@@ -1,0 +1,195 @@
+// Draws sprites and text with the headless backend and reads the pixels back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/backend/backend.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite.h"
+#include "engine/render/text.h"
+
+namespace {
+
+using namespace eng;
+
+const std::string kEmoji = std::string(AH_SOURCE_DIR) + "/third_party/node_modules/fluentui-emoji/icons/flat/";
+
+// A plain 4x4 texture of one colour.
+SpriteRef SolidSprite(uint8_t r, uint8_t g, uint8_t b, float ppu = 4) {
+  Image img;
+  img.width = img.height = 4;
+  img.rgba.assign(64, 255);
+  for (int i = 0; i < 16; ++i) { img.rgba[i * 4] = r; img.rgba[i * 4 + 1] = g; img.rgba[i * 4 + 2] = b; }
+  return Sprite::Create(Texture::FromImage(img, "solid"), {0.5f, 0.5f}, ppu);
+}
+
+struct Px { int r, g, b, a; };
+Px At(const Image& img, int x, int yFromBottom) {
+  const uint8_t* p = img.at(x, img.height - 1 - yFromBottom);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+class HeadlessRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    video = backend::CreateHeadlessVideo(200, 100);
+    ASSERT_NE(video, nullptr);
+    Time::Reset();
+    Time::SetFixedFrameTime(1.0f / 60);
+    SortingLayers::Set({"Default"});
+    camObj = world.CreateObject("Camera");
+    camObj->setTag("MainCamera");
+    camObj->transform()->setLocalPosition({0, 0, -10});
+    cam = camObj->AddComponent<Camera>();
+    cam->orthographicSize = 1;  // 2 units high: 50 px per unit
+    cam->backgroundColor = Color::Black();
+    world.AddSystem(&render);
+  }
+  void TearDown() override { world.RemoveSystem(&render); }
+  Image Frame() {
+    world.Step();
+    Image img;
+    EXPECT_TRUE(video->device()->ReadPixels(img));
+    return img;
+  }
+  SpriteRenderer* AddSprite(const char* name, SpriteRef s, Vec3 pos) {
+    auto* go = world.CreateObject(name);
+    go->transform()->setLocalPosition(pos);
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = std::move(s);
+    return sr;
+  }
+  World world;
+  std::unique_ptr<backend::VideoBackend> video;
+  RenderSystem render{&world};
+  GameObject* camObj = nullptr;
+  Camera* cam = nullptr;
+};
+
+TEST_F(HeadlessRender, SpriteLandsWhereTheCameraPutsIt) {
+  // A 1x1 unit red square at world (1, 0.5): screen centre (100,50) + (50,25) px.
+  AddSprite("red", SolidSprite(255, 0, 0), {1, 0.5f, 0});
+  Image img = Frame();
+  ASSERT_EQ(img.width, 200);
+  Px in = At(img, 150, 75);
+  EXPECT_EQ(in.r, 255);
+  EXPECT_EQ(in.g, 0);
+  Px out = At(img, 120, 75);  // just left of the square (x 125..175)
+  EXPECT_EQ(out.r, 0);
+  Vec3 s = cam->WorldToScreenPoint({1, 0.5f, 0});
+  EXPECT_FLOAT_EQ(s.x, 150);
+  EXPECT_FLOAT_EQ(s.y, 75);
+}
+
+TEST_F(HeadlessRender, MasksClipInsideAndOutside) {
+  // Two 1.6 unit squares side by side; a 0.4 wide mask at x = 0 (screen 90..110).
+  auto* inside = AddSprite("inside", SolidSprite(0, 255, 0, 2.5f), {-0.2f, 0.5f, 0});
+  inside->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+  auto* outside = AddSprite("outside", SolidSprite(0, 0, 255, 2.5f), {-0.2f, -0.5f, 0});
+  outside->maskInteraction = SpriteMaskInteraction::VisibleOutsideMask;
+  auto* plain = AddSprite("plain", SolidSprite(255, 255, 0, 10), {1.5f, 0, 0});
+  auto* maskGo = world.CreateObject("mask");
+  auto* mask = maskGo->AddComponent<SpriteMask>();
+  mask->sprite = SolidSprite(255, 255, 255, 4);
+  maskGo->transform()->setLocalScale({0.4f, 4, 1});
+  (void)plain;
+  Image img = Frame();
+  // Inside: only the strip x 90..110 of the green square shows.
+  EXPECT_EQ(At(img, 100, 75).g, 255);
+  EXPECT_EQ(At(img, 80, 75).g, 0);
+  EXPECT_EQ(At(img, 115, 75).g, 0);
+  // Outside: the blue square shows except in the strip.
+  EXPECT_EQ(At(img, 80, 25).b, 255);
+  EXPECT_EQ(At(img, 100, 25).b, 0);
+  EXPECT_EQ(At(img, 60, 25).b, 255);
+  // A sprite that ignores masks is whole.
+  EXPECT_EQ(At(img, 175, 50).r, 255);
+  // Without any mask a visible-inside sprite shows nothing.
+  mask->setEnabled(false);
+  img = Frame();
+  EXPECT_EQ(At(img, 100, 75).g, 0);
+  EXPECT_EQ(At(img, 80, 25).b, 255);
+  EXPECT_EQ(At(img, 100, 25).b, 255);
+}
+
+TEST_F(HeadlessRender, LaterSortingDrawsOnTop) {
+  SortingLayers::Set({"Back", "Default", "Front"});
+  auto* a = AddSprite("a", SolidSprite(255, 0, 0), {0, 0, 0});
+  auto* b = AddSprite("b", SolidSprite(0, 255, 0), {0, 0, 0});
+  a->sortingLayerName = "Front";
+  b->sortingOrder = 100;
+  EXPECT_EQ(At(Frame(), 100, 50).r, 255);
+  a->sortingLayerName = "Back";
+  EXPECT_EQ(At(Frame(), 100, 50).g, 255);
+}
+
+TEST_F(HeadlessRender, MissingPictureDrawsGreyPlaceholder) {
+  auto s = Sprite::Load("no/such/picture.svg");
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->texture->missing());
+  AddSprite("missing", s, {0, 0, 0});
+  Px p = At(Frame(), 100, 50);
+  EXPECT_GT(p.r, 60);
+  EXPECT_EQ(p.r, p.g);
+  EXPECT_EQ(p.g, p.b);
+}
+
+TEST_F(HeadlessRender, SvgIsRasterisedAtTheDrawnSize) {
+  if (!std::filesystem::exists(kEmoji + "red-apple.svg")) GTEST_SKIP() << "emoji art not installed";
+  auto tex = Texture::Load(kEmoji + "red-apple.svg");
+  ASSERT_FALSE(tex->missing());
+  EXPECT_EQ(tex->width(), 32);
+  EXPECT_EQ(tex->height(), 32);
+  auto sprite = Sprite::Create(tex, {0.5f, 0.5f}, 32);  // 1 unit = 50 px on screen
+  AddSprite("apple", sprite, {0, 0, 0});
+  Frame();
+  int w = 0, h = 0;
+  TextureId id = tex->Acquire(50);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(video->device()->TextureSize(id, w, h));
+  EXPECT_EQ(w, Texture::SizeBucket(50));
+  EXPECT_GE(w, 50);
+  EXPECT_LT(w, 75);  // not the largest size step, not the 32 px natural size
+  // Larger on screen: a larger raster, kept separately.
+  TextureId big = tex->Acquire(400);
+  ASSERT_TRUE(video->device()->TextureSize(big, w, h));
+  EXPECT_GE(w, 400);
+  EXPECT_NE(big, id);
+  EXPECT_EQ(tex->Acquire(50), id);
+}
+
+TEST(SizeBucket, StepsGrowByHalvesAndThirds) {
+  struct Case { float px; int bucket; } cases[] = {{0, 16}, {16, 16}, {17, 24}, {30, 32}, {33, 48}, {50, 64}, {65, 96}, {100, 128}, {5000, 4096}};
+  for (auto c : cases) EXPECT_EQ(Texture::SizeBucket(c.px), c.bucket) << c.px;
+}
+
+// Writes a picture of emoji and text in several scripts for a person to look at.
+TEST_F(HeadlessRender, ShowcaseScreenshot) {
+  if (!std::filesystem::exists(kEmoji + "hippopotamus.svg")) GTEST_SKIP() << "emoji art not installed";
+  video.reset();
+  video = backend::CreateHeadlessVideo(640, 360);
+  cam->backgroundColor = Color(0.85f, 0.92f, 1, 1);
+  const char* names[] = {"hippopotamus", "giraffe", "lion", "syringe", "balloon"};
+  for (int i = 0; i < 5; ++i) {
+    auto s = Sprite::Create(Texture::Load(kEmoji + names[i] + ".svg"), {0.5f, 0.5f}, 32 / (0.5f + 0.15f * i));
+    AddSprite(names[i], s, {-1.35f + i * 0.7f, 0.45f, 0});
+  }
+  const char* texts[] = {"Animal hospital: Hello!", "مرحبا بالعالم", "שלום עולם", "สวัสดีครับ", "こんにちは世界"};
+  for (int i = 0; i < 5; ++i) {
+    auto* go = world.CreateObject("text");
+    go->transform()->setLocalPosition({-1.7f + (i % 2) * 2.0f, -0.25f - (i / 2) * 0.28f, 0});
+    auto* t = go->AddComponent<TextLabel>();
+    t->text = texts[i];
+    t->fontSize = 40;
+    t->characterSize = 0.05f;
+    t->anchor = TextAnchor::MiddleLeft;
+    t->color = i == 0 ? Color(0.1f, 0.2f, 0.6f, 1) : Color(0.15f, 0.15f, 0.15f, 1);
+  }
+  std::string out = std::string(AH_BINARY_DIR) + "/render_showcase.png";
+  video->device()->RequestScreenshot(out);
+  world.Step();
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+}  // namespace

@@ -1,31 +1,296 @@
 // animal_hospital: command line, composition of engine, SDK and game, main loop.
+//
+// Exit codes: 0 a normal run; 1 --validate found problems; 2 a bad command line, touch
+// script or settings file; 3 the scene could not be loaded (one line on stderr says why).
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "app/composition.h"
+#include "app/dump.h"
+#include "app/options.h"
+#include "app/screen_size.h"
+#include "app/touch_script.h"
+#include "engine/backend/audio_backend.h"
+#include "engine/backend/backend.h"
+#include "engine/backend/net/curl_http.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/input/input.h"
+#include "engine/platform/device.h"
+#include "engine/platform/http.h"
+#include "engine/platform/json_util.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/resources.h"
+#include "engine/render/device.h"
+#include "engine/scene/scene.h"
+
+#if __has_include("engine/render/texture.h")
+#include "engine/render/texture.h"
+#define APP_HAS_TEXTURES 1
+#endif
+#if defined(AH_HAS_SDK) && __has_include("sdk/core/sdk_config.h")
+#include "sdk/core/sdk_config.h"
+#define APP_HAS_SDK_CONFIG 1
+#endif
+
+namespace {
+
+constexpr size_t kMaxConfigBytes = 1024 * 1024;
+constexpr size_t kMaxSceneBytes = 16 * 1024 * 1024;
+
+int Fail(int code, const std::string& line) {
+  std::fprintf(stderr, "animal_hospital: %s\n", line.c_str());
+  std::fflush(stderr);
+  eng::trace::Close();
+  return code;
+}
+
+bool ReadSmallFile(const std::string& file, size_t maxBytes, std::string& out, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) { error = file + ": no such file"; return false; }
+  auto size = std::filesystem::file_size(file, ec);
+  if (ec) { error = file + ": cannot read"; return false; }
+  if (size > maxBytes) { error = file + ": too large (at most " + std::to_string(maxBytes) + " bytes)"; return false; }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// Where the scene comes from: a file on disk (as given), else an asset path.
+struct SceneSource {
+  std::string name;       // as shown in errors and the trace
+  std::string assetPath;  // when loaded through the resources
+  std::string filePath;   // when read from the disk directly
+};
+
+SceneSource ResolveScene(const std::string& given) {
+  SceneSource s;
+  if (given.empty()) {
+    s.assetPath = eng::Resources::Exists("scenes/game.json") ? "scenes/game.json" : "scenes/showcase.json";
+    s.name = s.assetPath;
+    return s;
+  }
+  s.name = given;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(given, ec)) {
+    s.filePath = given;
+    return s;
+  }
+  // "assets/scenes/x.json" names the asset "scenes/x.json".
+  std::string rel = given;
+  if (rel.rfind("assets/", 0) == 0 && eng::Resources::Exists(rel.substr(7))) rel = rel.substr(7);
+  s.assetPath = rel;
+  return s;
+}
+
+eng::SceneLoadResult LoadStartScene(eng::World& world, const SceneSource& src) {
+  eng::SceneLoader loader(world);
+  if (!src.filePath.empty()) {
+    std::string text, error;
+    if (!ReadSmallFile(src.filePath, kMaxSceneBytes, text, error)) {
+      eng::SceneLoadResult r;
+      r.errors.push_back({src.name, "", "", error});
+      return r;
+    }
+    return loader.LoadText(text, src.name);
+  }
+  return loader.LoadFile(src.assetPath);
+}
+
+nlohmann::json ScreenSizeJson() {
+  int w = 0, h = 0;
+  app::ScreenSize(w, h);
+  return {w, h};
+}
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 120;
-  bool headless = false;
-  std::string traceTo;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-    if (a == "--headless") headless = true;
-    else if (a == "--frames") frames = std::atoi(next().c_str());
-    else if (a == "--trace") traceTo = next();
+  app::Options opt;
+  std::string error;
+  if (!app::ParseOptions(argc, argv, opt, error)) return Fail(2, error);
+  if (opt.help) {
+    std::fputs(app::Usage(), stdout);
+    return 0;
   }
-  (void)headless;
-  if (!traceTo.empty()) eng::trace::Open(traceTo);
-  eng::Time::SetFixedFrameTime(1.0f / 60.0f);
-  eng::World world;
-  eng::trace::Emit("start", {{"headless", true}});
-  for (int f = 0; f < frames; ++f) world.Step();
-  eng::trace::Emit("frame_stats", {{"frames", frames}});
+  if (argc > 0 && argv[0]) eng::Resources::SetProgramPath(argv[0]);
+
+  if (!opt.traceTo.empty() && !eng::trace::Open(opt.traceTo)) return Fail(2, "cannot open the trace " + opt.traceTo);
+
+  // Settings for the SDK and integrations, passed on as one parsed document.
+  nlohmann::json config = nlohmann::json::object();
+  if (!opt.configFile.empty()) {
+    std::string text;
+    if (!ReadSmallFile(opt.configFile, kMaxConfigBytes, text, error)) return Fail(2, error);
+    auto parsed = eng::json::Parse(text, &error);
+    if (!parsed || !parsed->is_object()) return Fail(2, opt.configFile + ": " + (parsed ? "expected a JSON object" : error));
+    config = std::move(*parsed);
+  }
+#ifdef APP_HAS_SDK_CONFIG
+  sdk::SetConfigOverride(config);
+#endif
+
+  // Touch script, recording, monkey.
+  app::TouchPlayer player;
+  bool playing = !opt.inputFile.empty();
+  if (playing && !player.Load(opt.inputFile, error)) return Fail(2, error);
+  app::TouchRecorder recorder;
+  if (!opt.recordFile.empty() && !recorder.Open(opt.recordFile, error)) return Fail(2, error);
+
+  // Clock and random source.
+  double fixedDt = opt.fixedDt > 0 ? opt.fixedDt : (opt.headless || opt.validate ? 1.0 / 60.0 : 0.0);
+  eng::Time::Reset();
+  eng::Time::SetFixedFrameTime(static_cast<float>(fixedDt));
+  eng::Random::InitState(opt.seed);
+
+  // Platform services.
+  eng::Prefs::Instance().Open(opt.dataDir.empty() ? eng::Prefs::DefaultDataDir() : opt.dataDir);
+  eng::DesktopDevice device;
+  device.SetScreenSizeSource([](int& w, int& h) { app::ScreenSize(w, h); });
+  eng::Device::SetInstance(&device);
+  std::unique_ptr<eng::Http> http = eng::backend::CreateCurlHttp();
+  if (http) eng::Http::SetInstance(http.get());
+
+  // Video and audio.
+  std::unique_ptr<eng::backend::VideoBackend> video;
+  if (!opt.headless && !opt.validate) {
+    video = eng::backend::CreateSdlVideo("Animal Hospital", opt.width, opt.height);
+    if (!video) eng::log::Warn("no window could be opened; running headless");
+  }
+  if (!video) video = eng::backend::CreateHeadlessVideo(opt.width, opt.height);
+  if (!video) return Fail(2, "no video backend could be created");
+  bool headless = video->headless();
+  std::unique_ptr<eng::AudioDevice> speakers;
+  std::unique_ptr<eng::backend::AudioRecorder> audioRecorder;
+  if (!headless && !opt.validate) speakers = eng::backend::CreateSdlAudio();
+  if (!speakers) audioRecorder = eng::backend::CreateRecordingAudio();
+
+  app::RegisterAllTypes();
+
+  if (opt.validate) {
+    auto problems = eng::ValidateContent("scenes", "prefabs");
+    for (auto& p : problems) std::fprintf(stdout, "%s\n", p.c_str());
+    std::fprintf(stdout, "validate: %s\n", problems.empty() ? "ok" : (std::to_string(problems.size()) + " problems").c_str());
+    eng::trace::Close();
+    return problems.empty() ? 0 : 1;
+  }
+
+  SceneSource scene = ResolveScene(opt.scene);
+  eng::trace::Emit("start", {{"headless", headless},
+                             {"size", ScreenSizeJson()},
+                             {"seed", opt.seed},
+                             {"fixed_dt", fixedDt},
+                             {"scene", scene.name}});
+
+  // How long to run: --frames, --seconds, else (headless) long enough for everything
+  // scheduled, at least 120 frames; a window runs until it is closed.
+  long long maxFrames = opt.frames;
+  double maxSeconds = opt.seconds;
+  if (maxFrames < 0 && maxSeconds < 0 && headless) {
+    double last = 0;
+    for (auto& s : opt.screenshots) last = std::max(last, s.time);
+    for (auto& d : opt.dumps) last = std::max(last, d.time);
+    if (playing) last = std::max(last, player.lastTime());
+    double dt = fixedDt > 0 ? fixedDt : 1.0 / 60.0;
+    maxFrames = std::max<long long>(120, static_cast<long long>(last / dt) + 3);
+  }
+
+  std::vector<app::TimedFile> screenshots = opt.screenshots, dumps = opt.dumps;
+  auto byTime = [](const app::TimedFile& a, const app::TimedFile& b) { return a.time < b.time; };
+  std::stable_sort(screenshots.begin(), screenshots.end(), byTime);
+  std::stable_sort(dumps.begin(), dumps.end(), byTime);
+  size_t nextShot = 0, nextDump = 0;
+
+  int exitCode = 0;
+  std::vector<double> frameMs;
+  frameMs.reserve(maxFrames > 0 ? static_cast<size_t>(std::min<long long>(maxFrames, 1 << 20)) : 1 << 16);
+  long long frame = 0;
+  {
+    eng::World world;
+    app::WorldSystems systems(world);
+    eng::SceneLoadResult loaded = LoadStartScene(world, scene);
+    if (!loaded.ok()) {
+      exitCode = Fail(3, "cannot load scene: " + loaded.Summary());
+    } else {
+      app::Monkey monkey(opt.monkeyRate, opt.seed);
+      eng::RenderDevice* rd = video->device();
+      auto frameStart = std::chrono::steady_clock::now();
+      for (;;) {
+        if (maxFrames >= 0 && frame >= maxFrames) break;
+        if (maxSeconds >= 0 && eng::Time::unscaledTime() >= maxSeconds - 1e-9) break;
+        if (video->quitRequested() || device.quitRequested()) break;
+        // The clock time of the frame about to run (known exactly with a fixed frame time).
+        double upcoming = eng::Time::unscaledTime() + (fixedDt > 0 ? fixedDt : 0.0);
+        if (playing) player.FeedUntil(upcoming);
+        if (opt.monkeyRate > 0) monkey.Step(fixedDt > 0 ? fixedDt : 1.0 / 60.0);
+        std::vector<std::string> shotsThisFrame;
+        while (nextShot < screenshots.size() && screenshots[nextShot].time <= upcoming + 1e-9) {
+          if (rd) rd->RequestScreenshot(screenshots[nextShot].file);
+          shotsThisFrame.push_back(screenshots[nextShot].file);
+          ++nextShot;
+        }
+
+        auto t0 = std::chrono::steady_clock::now();
+        video->PumpEvents();
+        eng::Http::Instance().Poll();
+        world.Step();
+        auto t1 = std::chrono::steady_clock::now();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        ++frame;
+
+        for (auto& f : shotsThisFrame) eng::trace::Emit("screenshot", {{"file", f}});
+        recorder.Record(eng::Time::unscaledTime());
+        while (nextDump < dumps.size() && dumps[nextDump].time <= eng::Time::unscaledTime() + 1e-9) {
+          if (!app::WriteDump(world, dumps[nextDump].file, error)) eng::log::Error(error);
+          ++nextDump;
+        }
+        if (fixedDt <= 0 && !headless) {
+          // Pace a window at about 60 frames per second when the renderer does not.
+          auto target = frameStart + std::chrono::microseconds(16667);
+          auto now = std::chrono::steady_clock::now();
+          if (now < target) std::this_thread::sleep_until(target);
+          frameStart = std::max(target, now);
+        }
+      }
+      if (nextShot < screenshots.size())
+        eng::log::Warn("the run ended before " + std::to_string(screenshots.size() - nextShot) + " screenshot(s) were due");
+      if (nextDump < dumps.size())
+        eng::log::Warn("the run ended before " + std::to_string(dumps.size() - nextDump) + " dump(s) were due");
+    }
+  }
+  recorder.Close();
+  if (exitCode == 0) {
+    eng::trace::Emit("frame_stats", {{"frames", frame},
+                                     {"median_ms", Percentile(frameMs, 0.5)},
+                                     {"p95_ms", Percentile(frameMs, 0.95)},
+                                     {"max_ms", Percentile(frameMs, 1.0)}});
+  }
+  eng::Prefs::Instance().Save();
   eng::trace::Close();
-  return 0;
+#ifdef APP_HAS_TEXTURES
+  eng::Texture::ReleaseDeviceTextures();
+#endif
+  eng::Http::SetInstance(nullptr);
+  eng::Device::SetInstance(nullptr);
+  return exitCode;
 }

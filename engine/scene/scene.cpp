@@ -54,6 +54,10 @@ std::optional<Json> ReadJsonAsset(std::string_view path, size_t maxBytes, std::s
     error = "not a safe asset path";
     return std::nullopt;
   }
+  if (!Resources::Exists(path)) {
+    error = "no such file under the asset folder " + Resources::Root();
+    return std::nullopt;
+  }
   if (auto full = Resources::FullPath(path)) {
     std::error_code ec;
     auto size = std::filesystem::file_size(*full, ec);

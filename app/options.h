@@ -1,0 +1,38 @@
+#pragma once
+// The command line of animal_hospital.
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct TimedFile {
+  double time = 0;   // seconds of the frame clock
+  std::string file;
+};
+
+struct Options {
+  bool headless = false;
+  int width = 1280, height = 720;
+  long long frames = -1;      // -1: not set
+  double seconds = -1;        // -1: not set
+  double fixedDt = -1;        // -1: not set (headless: 1/60, window: the wall clock)
+  unsigned long long seed = 1;
+  bool seedSet = false;
+  std::string scene;          // asset path or file; empty: the default scene
+  std::string inputFile;
+  std::string recordFile;
+  double monkeyRate = 0;      // random touches per second; 0: off
+  std::vector<TimedFile> screenshots;
+  std::vector<TimedFile> dumps;
+  std::string traceTo;        // file or "-"
+  std::string dataDir;
+  std::string configFile;
+  bool validate = false;
+  bool help = false;
+};
+
+// Parses argv. False with a one-line reason on a bad or unknown argument.
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+const char* Usage();
+
+}  // namespace app

@@ -1,0 +1,5 @@
+#include "app/showcase_components.h"
+
+namespace app {
+void RegisterShowcaseTypes() {}
+}  // namespace app

@@ -20,6 +20,27 @@ struct FakeResponse {
   // Non-empty: the transfer fails with this error (no response, status 0).
   std::string error;
   int delayPolls = 0;
+
+  // Builders: FakeResponse::Ok("{}").Delay(2), FakeResponse::Status(500), FakeResponse::Fail("refused").
+  static FakeResponse Ok(std::string body = {}) { return Status(200, std::move(body)); }
+  static FakeResponse Status(int status, std::string body = {}) {
+    FakeResponse r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+  }
+  static FakeResponse Fail(std::string error) {
+    FakeResponse r;
+    r.status = 0;
+    r.error = std::move(error);
+    return r;
+  }
+  FakeResponse Delay(int polls) const { FakeResponse r = *this; r.delayPolls = polls; return r; }
+  FakeResponse WithHeader(std::string name, std::string value) const {
+    FakeResponse r = *this;
+    r.headers.push_back({std::move(name), std::move(value)});
+    return r;
+  }
 };
 
 struct RecordedRequest {

@@ -66,7 +66,6 @@ void AudioSource::Play() {
   playing_ = true;
   startPending_ = true;
   time_ = 0;
-  startFrame_ = Time::frameCount();
 }
 
 void AudioSource::Stop() { StopNow(); }
@@ -83,7 +82,7 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
       if (s.elapsed > slot->elapsed) slot = &s;
     QueueStop(slot->voice);
   }
-  *slot = Shot{clip, volumeScale, 0, 0, true, true, Time::frameCount()};
+  *slot = Shot{clip, volumeScale, 0, 0, true, true};
 }
 
 bool AudioSource::isPlaying() const {
@@ -100,8 +99,8 @@ int AudioSource::oneShotCount() const {
 }
 
 void AudioSource::AdvanceAudio(float dt) {
-  int64_t frame = Time::frameCount();
-  if (playing_ && startFrame_ != frame && clip_) {
+  // Time counts from the push that started the voice.
+  if (playing_ && !startPending_ && clip_) {
     time_ += dt;
     float len = clip_->length();
     if (time_ >= len) {
@@ -115,7 +114,7 @@ void AudioSource::AdvanceAudio(float dt) {
     }
   }
   for (auto& s : shots_) {
-    if (!s.active || s.startFrame == frame) continue;
+    if (!s.active || s.pending) continue;
     s.elapsed += dt;
     if (s.elapsed >= s.clip->length()) s = Shot{};
   }

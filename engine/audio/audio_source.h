@@ -65,7 +65,6 @@ class AudioSource : public Component {
     VoiceId voice = 0;
     bool pending = false;  // waits for the next push
     bool active = false;
-    int64_t startFrame = 0;
   };
   float Effective() const { return mute_ ? 0.0f : volume_; }
   void QueueStop(VoiceId v);
@@ -79,7 +78,6 @@ class AudioSource : public Component {
   bool startPending_ = false;
   bool volumeDirty_ = false;
   float time_ = 0;
-  int64_t startFrame_ = 0;
   VoiceId voice_ = 0;
   std::array<Shot, kMaxOneShots> shots_{};
   std::array<VoiceId, 2 * kMaxOneShots + 4> toStop_{};

@@ -6,7 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "game/framework/fade_curve.h"
+#include "engine/anim/curve.h"
 #include "game/framework/timers.h"
 
 namespace eng {
@@ -19,7 +19,7 @@ class FadeScript : public eng::Component {
   ENG_COMPONENT(FadeScript)
  public:
   eng::SpriteRenderer* m_render = nullptr;
-  FadeCurve m_curve;                    // maps the linear alpha to the shown alpha
+  eng::AnimationCurve m_curve = eng::AnimationCurve::Linear(0, 0, 1, 1);  // linear alpha -> shown alpha
   eng::Component* m_collider = nullptr; // the touch blocker
   eng::Color m_Color{0, 0, 0, 1};
   float f_default_z_pos = 0;

@@ -30,7 +30,12 @@ void SoundManager::Init() {
     s->setEnabled(false);
     s->Stop();
   }
-  if (m_Music) m_Music->loop = true;
+  for (eng::AudioSource* s : {m_Sound_One, m_Sound_Loop, m_Sound_Loop_2, m_Sound_Loop_3})
+    if (s) s->setVolume(Global::f_Sound_volume);
+  if (m_Music) {
+    m_Music->loop = true;
+    m_Music->setVolume(0);  // silent until the first track rises
+  }
 }
 
 void SoundManager::FillTablesFromAssets() {
@@ -49,16 +54,15 @@ void SoundManager::FillTablesFromAssets() {
     bool has = std::any_of(m_music.begin(), m_music.end(), [v = value](const CMusic& m) { return m._music == v; });
     if (has) continue;
     if (!listed) {
-      files = eng::Resources::List("sounds", ".json");
+      files = eng::Resources::List("sounds/music", ".json");
       listed = true;
     }
-    std::string stem = "music_" + name;
     for (const std::string& f : files) {
-      bool main = f == stem + ".json";
-      bool alt = f.size() > stem.size() + 6 && f.compare(0, stem.size() + 1, stem + "_") == 0 &&
-                 std::all_of(f.begin() + stem.size() + 1, f.end() - 5, [](char ch) { return ch >= '0' && ch <= '9'; });
+      bool main = f == name + ".json";
+      bool alt = f.size() > name.size() + 6 && f.compare(0, name.size() + 1, name + "_") == 0 &&
+                 std::all_of(f.begin() + name.size() + 1, f.end() - 5, [](char ch) { return ch >= '0' && ch <= '9'; });
       if (!main && !alt) continue;
-      if (eng::AudioClip* clip = eng::AudioClip::Load("sounds/" + f)) m_music.push_back({value, clip});
+      if (eng::AudioClip* clip = eng::AudioClip::Load("sounds/music/" + f)) m_music.push_back({value, clip});
     }
   }
 }

@@ -6,8 +6,8 @@
 //
 // Clip tables: entries set in the scene come first; at Init every ESound member
 // without an entry gets the clip sounds/<member>.json when that file exists, and
-// every EMusic member without an entry gets sounds/music_<member>.json and its
-// alternatives sounds/music_<member>_<n>.json.
+// every EMusic member without an entry gets sounds/music/<member>.json and its
+// alternatives sounds/music/<member>_<n>.json.
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "game/framework/game_obj_base.h"
 #include "game/framework/record_fields.h"
 #include "game/framework/timers.h"
+#include "sdk/core/facades/i_zelk_audio_controller.h"
 
 namespace game {
 
@@ -39,7 +40,7 @@ struct CSoundVerify {
   CTimer _t_delay{};
 };
 
-class SoundManager : public GameObj_Base {
+class SoundManager : public GameObj_Base, public sdk::IZelkAudioController {
   ENG_COMPONENT(SoundManager)
  public:
   static inline SoundManager* insta = nullptr;
@@ -98,9 +99,9 @@ class SoundManager : public GameObj_Base {
 
   // Settings. Music switched off stops at once, switched on starts the present
   // area's track; effects switched off stop at once (loops included).
-  void UpdateChange();
-  void SetPauseOn() {}
-  void SetPauseOff() {}
+  void UpdateChange() override;
+  void SetPauseOn() override {}
+  void SetPauseOff() override {}
 
  private:
   struct Channel {

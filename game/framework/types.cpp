@@ -99,7 +99,7 @@ void RegisterGameTypes() {
       .inherits<Effect_base>()
       .field("f_TimeDelay", &Effect_disable_by_time::f_TimeDelay);
   {
-    auto b = Types::Add<Effect_PS_Explode>("Effect_PS_Explode").inherits<Effect_base>();
+    [[maybe_unused]] auto b = Types::Add<Effect_PS_Explode>("Effect_PS_Explode").inherits<Effect_base>();
 #ifdef GAME_HAS_PARTICLES
     b.field("m_Ps", &Effect_PS_Explode::m_Ps);
 #endif

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/platform/resources.h"
 
 namespace eng {
 namespace {
@@ -27,18 +27,6 @@ std::vector<Texture*>& Live() {
 Texture::Reader& CustomReader() {
   static Texture::Reader r;
   return r;
-}
-
-bool SafeRelative(std::string_view p) {
-  if (p.empty()) return false;
-  size_t i = 0;
-  while (i <= p.size()) {
-    size_t j = p.find('/', i);
-    if (j == std::string_view::npos) j = p.size();
-    if (p.substr(i, j - i) == "..") return false;
-    i = j + 1;
-  }
-  return true;
 }
 
 bool ReadFile(const std::string& file, std::vector<uint8_t>& out) {
@@ -142,14 +130,12 @@ void Texture::SetReader(Reader reader) { CustomReader() = std::move(reader); }
 
 bool Texture::ReadAsset(std::string_view path, std::vector<uint8_t>& out) {
   if (CustomReader()) return CustomReader()(path, out);
+  // Absolute paths are our own files (tools, tests); everything else is an asset.
   if (!path.empty() && path.front() == '/') return ReadFile(std::string(path), out);
-  if (!SafeRelative(path)) {
-    log::WarnOnce("asset path leaves the asset folder: " + std::string(path));
-    return false;
-  }
-  const char* root = std::getenv("AH_ASSETS");
-  std::string base = root && *root ? root : "assets";
-  return ReadFile(base + "/" + std::string(path), out);
+  auto bytes = Resources::ReadBytes(path);
+  if (!bytes) return false;
+  out = std::move(*bytes);
+  return true;
 }
 
 Texture::~Texture() {

@@ -44,8 +44,9 @@ class Texture {
   // Forgets the path cache (tests).
   static void ClearCache();
 
-  // How asset bytes are read (relative path -> bytes). The default reads files below
-  // the asset root: env AH_ASSETS, else ./assets.
+  // How asset bytes are read (relative path -> bytes). The default reads through
+  // eng::Resources (relative paths below the asset root); absolute paths are read as
+  // files (our own tools and tests).
   using Reader = std::function<bool(std::string_view path, std::vector<uint8_t>& out)>;
   static void SetReader(Reader reader);
   static bool ReadAsset(std::string_view path, std::vector<uint8_t>& out);

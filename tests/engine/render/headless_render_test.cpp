@@ -178,7 +178,7 @@ TEST_F(HeadlessRender, ShowcaseScreenshot) {
   const char* texts[] = {"Animal hospital: Hello!", "مرحبا بالعالم", "שלום עולם", "สวัสดีครับ", "こんにちは世界"};
   for (int i = 0; i < 5; ++i) {
     auto* go = world.CreateObject("text");
-    go->transform()->setLocalPosition({-1.7f + (i % 2) * 2.0f, -0.25f - (i / 2) * 0.28f, 0});
+    go->transform()->setLocalPosition({-1.7f + (i % 2) * 2.3f, -0.25f - (i / 2) * 0.28f, 0});
     auto* t = go->AddComponent<TextLabel>();
     t->text = texts[i];
     t->fontSize = 40;

@@ -102,9 +102,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
 }
 
 namespace {
+// Never destroyed: controllers hold sprites, which must not outlive the texture
+// bookkeeping during static destruction.
 std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>& Cache() {
-  static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache;
-  return cache;
+  static auto* cache = new std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>();
+  return *cache;
 }
 }  // namespace
 

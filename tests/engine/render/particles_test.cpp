@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/backend/backend.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/render/particles.h"
 
 namespace {
@@ -244,6 +246,42 @@ TEST_F(ParticlesTest, SteadyStreamAllocatesNothing) {
   for (int i = 0; i < 50; ++i) ps->Simulate(0.1f);
   EXPECT_EQ(g_allocations.load() - before, 0);
   EXPECT_GT(ps->particleCount(), 50);
+}
+
+TEST(ParticleDrawing, ParticlesReachTheScreen) {
+  auto video = eng::backend::CreateHeadlessVideo(200, 100);
+  ASSERT_NE(video, nullptr);
+  eng::Time::Reset();
+  eng::Time::SetFixedFrameTime(0.1f);
+  eng::World world;
+  eng::ParticleSystemManager particles(&world);
+  eng::RenderSystem render(&world);
+  world.AddSystem(&particles);
+  world.AddSystem(&render);
+  auto* camObj = world.CreateObject("Camera");
+  camObj->transform()->setLocalPosition({0, 0, -10});
+  auto* cam = camObj->AddComponent<eng::Camera>();
+  cam->orthographicSize = 1;  // 50 px per unit
+  cam->backgroundColor = eng::Color::Black();
+  auto* go = world.CreateObject("Confetti");
+  go->transform()->setPosition({1, 0.5f, 0});
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->Stop();
+  ps->startSpeed = 0;
+  ps->startSize = 0.4f;  // 20 px, no sprite: a plain square
+  ps->startColor = {0, 1, 0, 1};
+  ps->startLifetime = 10;
+  ps->Emit(1);
+  world.Step();
+  eng::Image img;
+  ASSERT_TRUE(video->device()->ReadPixels(img));
+  auto px = [&](int x, int yUp) { return img.at(x, img.height - 1 - yUp); };
+  EXPECT_EQ(px(150, 75)[1], 255);
+  EXPECT_EQ(px(150, 75)[0], 0);
+  EXPECT_EQ(px(165, 75)[1], 0);  // outside the 20 px square
+  world.RemoveSystem(&render);
+  world.RemoveSystem(&particles);
+  eng::Time::SetFixedFrameTime(0);
 }
 
 TEST(ParticleTypes, SceneFields) {

@@ -347,7 +347,9 @@ void RenderSystem::Render() {
   camOrder_.clear();
   for (Camera* c : cameras_)
     if (c->gameObject() && c->isActiveAndEnabled()) camOrder_.push_back(c);
-  std::stable_sort(camOrder_.begin(), camOrder_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable, and no temporary buffer (a handful of cameras).
+  for (size_t i = 1; i < camOrder_.size(); ++i)
+    for (size_t j = i; j > 0 && camOrder_[j - 1]->depth > camOrder_[j]->depth; --j) std::swap(camOrder_[j - 1], camOrder_[j]);
   dev->BeginFrame(emptyColor);
   for (Camera* c : camOrder_) DrawCamera(*c);
 }

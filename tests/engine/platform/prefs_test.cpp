@@ -231,7 +231,21 @@ TEST(Prefs, KilledDuringSavesLeavesOldOrNewContent) {
       p.SetString("text" + std::to_string(k), payload + std::to_string(generation));
     }
   };
+  // Kill moments are spread over a few save cycles of this machine (sanitizers are slow).
+  double cycleUs;
+  {
+    test::TempDir scratch;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 2; ++i) {
+      Prefs p;
+      p.Open(scratch.path());
+      fill(p, i + 1);
+      p.Save();
+    }
+    cycleUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / 2;
+  }
   std::mt19937 rng(12345);
+  std::uniform_real_distribution<double> cycles(0.2, 5.0);
   int lastGeneration = -1;
   int corrupt = 0, checked = 0;
   for (int round = 0; round < 40; ++round) {
@@ -248,7 +262,7 @@ TEST(Prefs, KilledDuringSavesLeavesOldOrNewContent) {
       }
       _exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(5000 + rng() % 80000));
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(cycleUs * cycles(rng))));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);

@@ -103,7 +103,13 @@ Json DumpWorld(const eng::World& world) {
 }
 
 bool WriteDump(const eng::World& world, const std::string& file, std::string& error) {
-  std::string text = eng::json::Dump(DumpWorld(world), 1) + "\n";
+  // One object per line, so dumps diff and grep well.
+  Json d = DumpWorld(world);
+  std::string text = "{\"t\":" + eng::json::Dump(d["t"]) + ",\"f\":" + eng::json::Dump(d["f"]) +
+                     ",\"screen\":" + eng::json::Dump(d["screen"]) + ",\"objects\":[\n";
+  const Json& objs = d["objects"];
+  for (size_t i = 0; i < objs.size(); ++i) text += eng::json::Dump(objs[i]) + (i + 1 < objs.size() ? ",\n" : "\n");
+  text += "]}\n";
   std::FILE* f = std::fopen(file.c_str(), "w");
   if (!f) { error = file + ": cannot write the dump"; return false; }
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();

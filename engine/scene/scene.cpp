@@ -325,7 +325,8 @@ struct SceneLoader::Impl : ReferenceResolver {
       return;
     }
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-      if (IsComment(it.key())) continue;
+      // A key starting with '_' is a comment unless the type has a field of that name.
+      if (IsComment(it.key()) && !type->FindField(it.key())) continue;
       std::string fieldName = type->name + "." + it.key();
       const FieldDesc* f = type->FindField(it.key());
       if (!f) {

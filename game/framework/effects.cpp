@@ -3,10 +3,7 @@
 #include "game/framework/scene_manager.h"
 #include "game/framework/sound_manager.h"
 
-#if __has_include("engine/render/particles.h")
 #include "engine/render/particles.h"
-#define GAME_HAS_PARTICLES 1
-#endif
 
 namespace game {
 
@@ -46,12 +43,10 @@ eng::Routine Effect_disable_by_time::IDisable(float delay) {
 
 void Effect_PS_Explode::Spawn(eng::Vec3 _spawnPoint, eng::Transform* _parent, eng::Color _color) {
   Effect_base::Spawn(_spawnPoint, _parent, _color);
-#ifdef GAME_HAS_PARTICLES
   if (m_Ps) {
     m_Ps->startColor = _color;
     m_Ps->Emit(1);
   }
-#endif
 }
 
 Effect_base* Effect_Manager::SpawnEffect(EEffect _effect, eng::Vec3 _spawnPoint, eng::Transform* _parent,

@@ -13,10 +13,7 @@
 #include "game/framework/sound_manager.h"
 #include "game/framework/ui_manager.h"
 
-#if __has_include("engine/render/particles.h")
 #include "engine/render/particles.h"
-#define GAME_HAS_PARTICLES 1
-#endif
 
 namespace game {
 
@@ -99,10 +96,7 @@ void RegisterGameTypes() {
       .inherits<Effect_base>()
       .field("f_TimeDelay", &Effect_disable_by_time::f_TimeDelay);
   {
-    [[maybe_unused]] auto b = Types::Add<Effect_PS_Explode>("Effect_PS_Explode").inherits<Effect_base>();
-#ifdef GAME_HAS_PARTICLES
-    b.field("m_Ps", &Effect_PS_Explode::m_Ps);
-#endif
+    Types::Add<Effect_PS_Explode>("Effect_PS_Explode").inherits<Effect_base>().field("m_Ps", &Effect_PS_Explode::m_Ps);
   }
   Types::Add<Effect_Manager>("Effect_Manager").inherits<GameObj_Base>().field("m_Effects", &Effect_Manager::m_Effects);
 

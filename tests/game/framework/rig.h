@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/physics/physics3d.h"
+#include "engine/platform/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "game/framework/facade_link.h"
@@ -160,10 +161,12 @@ struct Fixture : ::testing::Test {
         [this] { return &center; }});
     game::SdkLink::Set(link.get());
     world = std::make_unique<eng::World>();
+    eng::Resources::SetRoot("/nonexistent-assets");  // clips come from the tests' own tables
   }
   void TearDown() override {
     world.reset();
     game::SdkLink::Set(nullptr);
+    eng::Resources::SetRoot("");
     eng::trace::CaptureToMemory(false);
     eng::trace::ClearCaptured();
   }

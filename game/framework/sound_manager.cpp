@@ -11,16 +11,19 @@
 #include "game/framework/m_timer.h"
 #include "game/framework/scene_manager.h"
 #include "game/framework/sdk_link.h"
+#include "sdk/core/facades/zelk_facades.h"
 
 namespace game {
 
 SoundManager::~SoundManager() {
   if (insta == this) insta = nullptr;
+  if (sdk::ZelkFacades::AudioController() == this) sdk::ZelkFacades::PublishAudioController(nullptr);
 }
 
 void SoundManager::Init() {
   GameObj_Base::Init();
   insta = this;
+  sdk::ZelkFacades::PublishAudioController(this);  // the SDK's settings screen tells us of changes
   UpdateChange();
   FillTablesFromAssets();
   for (CSoundVerify& v : m_VerifySounds) v._t_delay = CTimer(v._delay, false);

@@ -11,11 +11,24 @@
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define AH_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AH_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef AH_COUNT_ALLOCATIONS
+#define AH_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 std::atomic<long> g_allocations{0};
 }
 
-// Counts heap allocations of the whole test program (cheap; only read here).
+#if AH_COUNT_ALLOCATIONS
+// Counts heap allocations of the whole test program (cheap; only read here). The
+// sanitizer builds keep their own allocator.
 void* operator new(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -23,6 +36,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -232,6 +246,7 @@ TEST_F(ParticlesTest, InactiveEmittersAreNotTickedAndCopiesStartEmpty) {
 }
 
 TEST_F(ParticlesTest, SteadyStreamAllocatesNothing) {
+  if (!AH_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
   ps->maxParticles = 300;
   ps->rateOverTime = 100;
   ps->startLifetime = 1;

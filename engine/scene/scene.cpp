@@ -20,6 +20,10 @@ std::string SceneError::ToString() const {
   if (!objectPath.empty()) s += ": " + objectPath;
   if (!field.empty()) s += ": " + field;
   s += ": " + message;
+  // One printable line: control characters (a newline in a name, raw bytes quoted
+  // from a broken file) become spaces.
+  for (char& ch : s)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = ' ';
   return s;
 }
 
@@ -39,6 +43,13 @@ std::string SceneLoadResult::AllErrors() const {
 }
 
 namespace {
+
+// The JSON reader's message without the raw bytes it quotes from the file.
+std::string CleanParseError(std::string e) {
+  size_t cut = e.find("; last read:");
+  if (cut != std::string::npos) e.resize(cut);
+  return e;
+}
 
 bool IsComment(const std::string& key) { return !key.empty() && key.front() == '_'; }
 
@@ -79,7 +90,7 @@ std::optional<Json> ReadJsonAsset(std::string_view path, size_t maxBytes, std::s
   std::string parseError;
   auto j = json::Parse(*text, &parseError);
   if (!j) {
-    error = "malformed JSON: " + parseError;
+    error = "malformed JSON: " + CleanParseError(parseError);
     return std::nullopt;
   }
   return j;
@@ -617,7 +628,7 @@ SceneLoadResult SceneLoader::LoadText(std::string_view text, std::string_view fi
   auto j = json::Parse(text, &error);
   if (!j) {
     SceneLoadResult r;
-    r.errors.push_back({std::string(fileName), "", "", "malformed JSON: " + error});
+    r.errors.push_back({std::string(fileName), "", "", "malformed JSON: " + CleanParseError(error)});
     return r;
   }
   return LoadJson(*j, fileName);

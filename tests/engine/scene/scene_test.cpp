@@ -111,6 +111,7 @@ TEST_F(SceneTest, LoadErrorsNameTheFileObjectAndField) {
       {"relative reference above the root", probe + R"({"target":"../../X"}}]}]})", "above the root"},
       {"nested list reference", probe + R"({"list":["/Root", "/Gone"]}}]}]})", "/Root: Probe.list: dangling reference \"/Gone\""},
       {"malformed JSON", R"({"objects":[{"name":)", "s.json: malformed JSON"},
+      {"newline in a name", R"({"objects":[{"name":"A\nB","components":[{"type":"Nope"}]}]})", "s.json: /A B: components[0].type"},
       {"not an object", R"([1,2])", "s.json: a scene file is an object"},
       {"missing objects", R"({"layers":{}})", "s.json: objects: missing"},
       {"unknown object member", R"({"objects":[{"name":"Root","colour":1}]})", "/Root: colour: unknown object member"},

@@ -43,12 +43,35 @@ using JavaRef = std::shared_ptr<JavaObject>;
 using JavaValue = std::variant<std::monostate, bool, int32_t, float, std::string, JavaRef>;
 using JavaArgs = std::vector<JavaValue>;
 
-// Readers for arguments: the value when it has that type, else the fallback.
-int32_t JavaInt(const JavaArgs& args, size_t i, int32_t fallback = 0);
-float JavaFloat(const JavaArgs& args, size_t i, float fallback = 0.0f);
-bool JavaBool(const JavaArgs& args, size_t i, bool fallback = false);
-std::string JavaString(const JavaArgs& args, size_t i, std::string_view fallback = {});
-JavaRef JavaObjectArg(const JavaArgs& args, size_t i);
+// Readers for arguments: the value when it has that type, else the fallback. An int
+// reads as a float and a float as an int (truncated).
+inline int32_t JavaInt(const JavaArgs& args, size_t i, int32_t fallback = 0) {
+  if (i >= args.size()) return fallback;
+  if (auto* v = std::get_if<int32_t>(&args[i])) return *v;
+  if (auto* f = std::get_if<float>(&args[i])) return static_cast<int32_t>(*f);
+  return fallback;
+}
+inline float JavaFloat(const JavaArgs& args, size_t i, float fallback = 0.0f) {
+  if (i >= args.size()) return fallback;
+  if (auto* f = std::get_if<float>(&args[i])) return *f;
+  if (auto* v = std::get_if<int32_t>(&args[i])) return static_cast<float>(*v);
+  return fallback;
+}
+inline bool JavaBool(const JavaArgs& args, size_t i, bool fallback = false) {
+  if (i >= args.size()) return fallback;
+  if (auto* b = std::get_if<bool>(&args[i])) return *b;
+  return fallback;
+}
+inline std::string JavaString(const JavaArgs& args, size_t i, std::string_view fallback = {}) {
+  if (i >= args.size()) return std::string(fallback);
+  if (auto* s = std::get_if<std::string>(&args[i])) return *s;
+  return std::string(fallback);
+}
+inline JavaRef JavaObjectArg(const JavaArgs& args, size_t i) {
+  if (i >= args.size()) return nullptr;
+  if (auto* r = std::get_if<JavaRef>(&args[i])) return *r;
+  return nullptr;
+}
 
 // Receives the calls made on a listener proxy.
 class JavaListener {
@@ -62,8 +85,8 @@ class JavaBridge {
   virtual ~JavaBridge() = default;
 
   // The bridge of the process; null when none was set.
-  static JavaBridge* Instance();
-  static void SetInstance(JavaBridge* bridge);
+  static JavaBridge* Instance() { return instance_; }
+  static void SetInstance(JavaBridge* bridge) { instance_ = bridge; }
 
   // new className(args...). Null on failure.
   virtual JavaRef Create(std::string_view className, const JavaArgs& args) = 0;
@@ -80,6 +103,9 @@ class JavaBridge {
   // A Java object implementing interfaceName whose method calls go to `listener`.
   // The bridge keeps the listener while the proxy object lives. Null on failure.
   virtual JavaRef CreateProxy(std::string_view interfaceName, std::shared_ptr<JavaListener> listener) = 0;
+
+ private:
+  static inline JavaBridge* instance_ = nullptr;
 };
 
 }  // namespace eng

@@ -93,7 +93,9 @@ TEST_F(Sound, LoopChannelRules) {
     EXPECT_EQ(Playing(c.ch), c.playing) << c.what;
     eng::AudioClip* clips[] = {nullptr, steps, spray};
     EXPECT_EQ(Src(c.ch)->clip(), clips[c.clip]) << c.what;
-    if (!c.effects) EXPECT_FALSE(Src(c.ch)->enabled()) << c.what;
+    if (!c.effects) {
+      EXPECT_FALSE(Src(c.ch)->enabled()) << c.what;
+    }
   }
 }
 

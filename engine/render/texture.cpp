@@ -16,13 +16,15 @@ namespace {
 RenderDevice* gDevice = nullptr;
 uint32_t gEpoch = 1;
 
+// Never destroyed: textures held by other static caches (sprites, sheets) may be
+// released after these would be, during the program's exit.
 std::map<std::string, std::weak_ptr<Texture>, std::less<>>& PathCache() {
-  static std::map<std::string, std::weak_ptr<Texture>, std::less<>> m;
-  return m;
+  static auto* m = new std::map<std::string, std::weak_ptr<Texture>, std::less<>>;
+  return *m;
 }
 std::vector<Texture*>& Live() {
-  static std::vector<Texture*> v;
-  return v;
+  static auto* v = new std::vector<Texture*>;
+  return *v;
 }
 Texture::Reader& CustomReader() {
   static Texture::Reader r;

@@ -27,6 +27,10 @@
 #include "engine/render/particles.h"
 #define APP_HAS_PARTICLES 1
 #endif
+#if defined(AH_HAS_SDK) && __has_include("sdk/core/zelk_preloader.h")
+#include "sdk/core/zelk_preloader.h"
+#define APP_HAS_SDK_TYPES 1
+#endif
 #if defined(AH_HAS_GAME) && __has_include("game/framework/types.h")
 #include "game/framework/types.h"
 #define APP_HAS_GAME_TYPES 1
@@ -51,6 +55,9 @@ void RegisterAllTypes() {
   eng::RegisterParticleTypes();
 #endif
   RegisterShowcaseTypes();
+#ifdef APP_HAS_SDK_TYPES
+  sdk::RegisterPreloaderTypes();
+#endif
 #ifdef APP_HAS_GAME_TYPES
   game::RegisterGameTypes();
 #endif

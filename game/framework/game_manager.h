@@ -59,9 +59,7 @@ class Game_Manager : public GameObj_Base {
 
 // The five areas. Each area's own behaviour lives with the area; here they carry
 // the shared behaviour of Game_Manager.
-class StartMenu_manager : public Game_Manager {
-  ENG_COMPONENT(StartMenu_manager)
-};
+// StartMenu_manager lives in game/hospital/start_menu.h.
 class MainMenu_manager : public Game_Manager {
   ENG_COMPONENT(MainMenu_manager)
 };

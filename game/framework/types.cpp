@@ -12,6 +12,7 @@
 #include "game/framework/scene_manager.h"
 #include "game/framework/sound_manager.h"
 #include "game/framework/ui_manager.h"
+#include "game/hospital/start_menu_types.h"
 
 #include "engine/render/particles.h"
 
@@ -47,7 +48,6 @@ void RegisterGameTypes() {
       .method("Item_On_Screen", &Game_Manager::Item_On_Screen)
       .method("Item_On_Resp", &Game_Manager::Item_On_Resp)
       .method("Item_Off_Screen", &Game_Manager::Item_Off_Screen);
-  AreaManager<StartMenu_manager>("StartMenu_manager");
   AreaManager<MainMenu_manager>("MainMenu_manager");
   AreaManager<RoadTrip_manager>("RoadTrip_manager");
   AreaManager<Cabinet_manager>("Cabinet_manager");
@@ -144,6 +144,9 @@ void RegisterGameTypes() {
       .method("NewEnableControl", &Scene_Manager::NewEnableControl)
       .method("Exit", &Scene_Manager::Exit)
       .method("FinalSalut", &Scene_Manager::FinalSalut);
+
+  // The motion toolkit, sliding buttons, sand clock, finale and start menu.
+  RegisterStartMenuTypes();
 }
 
 }  // namespace game

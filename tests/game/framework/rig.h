@@ -26,6 +26,7 @@
 #include "game/framework/sound_manager.h"
 #include "game/framework/types.h"
 #include "game/framework/ui_manager.h"
+#include "game/hospital/start_menu.h"
 
 namespace rig {
 

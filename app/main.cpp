@@ -39,6 +39,11 @@
 #include "engine/render/texture.h"
 #define APP_HAS_TEXTURES 1
 #endif
+#if defined(AH_HAS_SDK) && defined(AH_HAS_GAME) && __has_include("game/framework/game_app.h")
+#include "game/framework/game_app.h"
+#include "sdk/core/zelk_preloader.h"
+#define APP_HAS_BOOT 1
+#endif
 #if defined(AH_HAS_SDK) && __has_include("sdk/core/sdk_config.h")
 #include "sdk/core/sdk_config.h"
 #define APP_HAS_SDK_CONFIG 1
@@ -69,6 +74,10 @@ bool ReadSmallFile(const std::string& file, size_t maxBytes, std::string& out, s
   return true;
 }
 
+// Scenes by build index: the start scene (the SDK's preloader) asks for index 1.
+constexpr const char* kBuildScenes[] = {"scenes/start.json", "scenes/game.json"};
+constexpr int kBuildSceneCount = static_cast<int>(sizeof(kBuildScenes) / sizeof(kBuildScenes[0]));
+
 // Where the scene comes from: a file on disk (as given), else an asset path.
 struct SceneSource {
   std::string name;       // as shown in errors and the trace
@@ -79,7 +88,9 @@ struct SceneSource {
 SceneSource ResolveScene(const std::string& given) {
   SceneSource s;
   if (given.empty()) {
-    s.assetPath = eng::Resources::Exists("scenes/game.json") ? "scenes/game.json" : "scenes/showcase.json";
+    s.assetPath = eng::Resources::Exists(kBuildScenes[0])   ? kBuildScenes[0]
+                  : eng::Resources::Exists(kBuildScenes[1]) ? kBuildScenes[1]
+                                                            : "scenes/showcase.json";
     s.name = s.assetPath;
     return s;
   }
@@ -228,7 +239,17 @@ int main(int argc, char** argv) {
   {
     eng::World world;
     app::WorldSystems systems(world);
+#ifdef APP_HAS_BOOT
+    game::Boot(sdk::ZelkPreloader::IsZelk);
+#endif
+    // A scene asked for by build index loads between frames: the objects of the scene
+    // before it go inactive; objects made at run time (the SDK's) stay.
+    int pendingScene = -1;
+#ifdef APP_HAS_BOOT
+    sdk::ZelkPreloader::SetSceneLoader([&pendingScene](int index) { pendingScene = index; });
+#endif
     eng::SceneLoadResult loaded = LoadStartScene(world, scene);
+    std::vector<eng::GameObject*> sceneRoots = loaded.roots;
     if (!loaded.ok()) {
       exitCode = Fail(3, "cannot load scene: " + loaded.Summary());
     } else {
@@ -248,6 +269,23 @@ int main(int argc, char** argv) {
           if (rd) rd->RequestScreenshot(screenshots[nextShot].file);
           shotsThisFrame.push_back(screenshots[nextShot].file);
           ++nextShot;
+        }
+
+        if (pendingScene >= 0) {
+          int index = pendingScene;
+          pendingScene = -1;
+          if (index >= kBuildSceneCount) {
+            eng::log::Error("no scene with build index " + std::to_string(index));
+          } else {
+            for (eng::GameObject* root : sceneRoots) root->SetActive(false);
+            SceneSource next{kBuildScenes[index], kBuildScenes[index], ""};
+            eng::SceneLoadResult more = LoadStartScene(world, next);
+            if (!more.ok()) {
+              exitCode = Fail(3, "cannot load scene: " + more.Summary());
+              break;
+            }
+            sceneRoots = more.roots;
+          }
         }
 
         auto t0 = std::chrono::steady_clock::now();

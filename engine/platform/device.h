@@ -2,6 +2,7 @@
 // Device and system services: identity, language, screen, frame pacing, addresses,
 // quitting and the local clock. The app installs one implementation; tests install a
 // DesktopDevice with fixed values.
+#include "engine/core/screen_orientation.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,15 +64,6 @@ const char* SystemLanguageName(SystemLanguage language);
 // A POSIX locale ("pt_BR.UTF-8", "zh_TW", "sr@latin", "C") to a language. Unknown for
 // "C", "POSIX", empty or unlisted languages.
 SystemLanguage LanguageFromLocale(std::string_view locale);
-
-enum class ScreenOrientation : int {
-  Unknown = 0,
-  Portrait = 1,
-  PortraitUpsideDown = 2,
-  LandscapeLeft = 3,
-  LandscapeRight = 4,
-  AutoRotation = 5,
-};
 
 // Screen sleep timeouts: never sleep, or the system's setting; other values are seconds.
 constexpr int kSleepNever = -1;

@@ -1,11 +1,10 @@
 #pragma once
 // The output surface in pixels. Set by the video backend (and on window resizes);
 // tests may set it directly.
+#include "engine/core/screen_orientation.h"
 
 namespace eng {
 
-// Numbering as the platform reports it.
-enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
 
 class Screen {
  public:

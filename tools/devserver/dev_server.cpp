@@ -374,6 +374,8 @@ bool DevServer::Start(const Options& options, std::string* error) {
   }
   m.base = baseUrl();
   m.thread = std::thread([&m] { m.server.listen_after_bind(); });
+  // Stop() only reaches a server that is already listening.
+  for (int i = 0; i < 5000 && !m.server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

@@ -1,0 +1,358 @@
+// The transport's lanes, retry queue, init fallback, event channel and downloads, over
+// loopback HTTP with a fixed 0.1 s frame.
+#include <cmath>
+
+#include "engine/platform/fake_http.h"
+#include "engine/render/sprite.h"
+#include "loopback_fixture.h"
+
+namespace sdktest {
+namespace {
+
+using sdk::EAdNetworkType;
+using sdk::EAdUnitType;
+
+devserver::Answer Status(int status, double latency = 0) {
+  devserver::Answer a;
+  a.status = status;
+  a.latency = latency;
+  return a;
+}
+
+void SendLoaded(sdk::NetRequest& n, int price) {
+  n.SendEventLoaded(EAdNetworkType::E::_ADMOB, EAdUnitType::E::_BANNER, price, "");
+}
+
+std::vector<std::string> Paths(const std::vector<devserver::Captured>& v) {
+  std::vector<std::string> out;
+  for (const auto& c : v) out.push_back(c.path);
+  return out;
+}
+
+// ---- lanes ----
+
+TEST_F(LoopbackTest, QueuedEventsWaitForTheSessionRequestAndFollowItsSuccessOneByOne) {
+  server_.Push("/api/session", Status(200, 0.3));
+  net().SendSessionTime(13);
+  for (int price = 0; price < 3; ++price) SendLoaded(net(), price);
+  ASSERT_TRUE(WaitRequests(1));
+  EXPECT_EQ(net().ml_netOthers.size(), 3u);
+  RunFrames(5);
+  EXPECT_EQ(server_.requestCount(), 1u) << "nothing queued goes out while the session request is in flight";
+  ASSERT_TRUE(WaitRequests(4));
+  Settle();
+  auto got = server_.Requests();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].path, "/api/session");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(*got[1 + i].Field("AdPriceLevel"), std::to_string(i)) << "in queue order";
+  EXPECT_TRUE(net().ml_netOthers.empty());
+  // One at a time: each queued request started only after the one before had its answer.
+  auto results = Traced("http_result");
+  auto requests = Traced("http_request");
+  ASSERT_EQ(requests.size(), 4u);
+  for (size_t i = 1; i + 1 < requests.size(); ++i)
+    EXPECT_GE(requests[i + 1]["f"].get<int64_t>(), results[i]["f"].get<int64_t>());
+}
+
+TEST_F(LoopbackTest, AfterAFailedSessionRequestTheQueueWaitsForTheNextQueuedRequest) {
+  server_.Push("/api/session", Status(503, 0.2));
+  net().SendSessionTime(13);
+  SendLoaded(net(), 0);
+  SendLoaded(net(), 1);
+  ASSERT_TRUE(WaitRequests(1));
+  Settle();
+  RunFrames(20);
+  EXPECT_EQ(server_.requestCount(), 1u);
+  EXPECT_EQ(net().ml_netOthers.size(), 2u);
+  SendLoaded(net(), 2);
+  ASSERT_TRUE(WaitRequests(4));
+  Settle();
+  EXPECT_EQ(Paths(server_.Requests()),
+            (std::vector<std::string>{"/api/session", "/api/ETAdLoaded", "/api/ETAdLoaded", "/api/ETAdLoaded"}));
+}
+
+TEST_F(LoopbackTest, AFailingHeadIsRetriedEvery8Point9SecondsAndHoldsBackTheRest) {
+  devserver::Answer drop;
+  drop.drop = true;
+  server_.Push("/api/ETAdLoaded", Status(500));
+  server_.Push("/api/ETAdLoaded", drop);
+  net().SendEventLoaded(EAdNetworkType::E::_ADMOB, EAdUnitType::E::_BANNER, 2, "");
+  net().SendEventClick(EAdNetworkType::E::_ADMOB, EAdUnitType::E::_BANNER, 2, 4, "");
+  ASSERT_TRUE(WaitRequests(4));
+  Settle();
+  EXPECT_EQ(Paths(server_.Requests()),
+            (std::vector<std::string>{"/api/ETAdLoaded", "/api/ETAdLoaded", "/api/ETAdLoaded", "/api/ETClick"}));
+  auto requests = Traced("http_request");
+  auto results = Traced("http_result");
+  ASSERT_EQ(requests.size(), 4u);
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_FALSE(results[0]["ok"].get<bool>());
+  EXPECT_FALSE(results[1]["ok"].get<bool>());
+  for (int i = 0; i < 2; ++i) {
+    double wait = requests[i + 1]["t"].get<double>() - results[i]["t"].get<double>();
+    EXPECT_NEAR(wait, 8.9, 0.15) << "retry " << i;
+  }
+  double next = requests[3]["t"].get<double>() - results[2]["t"].get<double>();
+  EXPECT_LT(next, 0.5) << "after the head succeeds the next one goes at once";
+}
+
+TEST_F(LoopbackTest, TheQueueHoldsAtMost233RequestsAndCrashReportsStopAtTheLimit) {
+  eng::FakeHttp fake;
+  eng::FakeResponse never;
+  never.delayPolls = 1 << 30;
+  fake.Set("/api/ETAdLoaded", never);
+  fake.Set("/report", never);
+  eng::Http::SetInstance(&fake);
+  for (int i = 0; i < 240; ++i) SendLoaded(net(), i % 3);
+  EXPECT_EQ(net().ml_netOthers.size(), 233u);
+  net().CrashError("Test", "Limit", "1", "dropped");
+  EXPECT_EQ(net().ml_netOthers.size(), 233u);
+  Frame();
+  EXPECT_EQ(fake.requests().size(), 1u) << "only the head is in flight";
+  net().ResetForTests();
+  eng::Http::SetInstance(http_.get());
+  sdk::NetRequest::Create(host_, kAuth);
+}
+
+TEST_F(LoopbackTest, ImmediateRequestsRunTogether) {
+  server_.Set("/api/gs", Status(200, 0.3));
+  std::vector<std::string> answers;
+  for (auto t : {EAdUnitType::E::_BANNER, EAdUnitType::E::_INTERSTITIAL, EAdUnitType::E::_REWARD})
+    net().QuratorScenarioGet([&](const std::string& text, const std::any&) { answers.push_back(text); }, t, true);
+  ASSERT_TRUE(WaitRequests(3));
+  EXPECT_EQ(eng::Http::Instance().pending(), 3u) << "all three in flight at once";
+  Settle();
+  ASSERT_EQ(answers.size(), 3u);
+  for (const auto& a : answers) EXPECT_EQ(a, devserver::DevServer::DefaultScenarioAnswer(server_.baseUrl()));
+}
+
+// ---- the init request and its reserve ----
+
+struct InitOutcome {
+  int calls = 0;
+  std::string text;
+  EAdUnitType::E extra = EAdUnitType::E::_ERROR;
+};
+
+sdk::DL_OnReceive Recorder(InitOutcome& o) {
+  return [&o](const std::string& text, const std::any& extra) {
+    ++o.calls;
+    o.text = text;
+    if (auto* t = std::any_cast<EAdUnitType::E>(&extra)) o.extra = *t;
+  };
+}
+
+TEST_F(LoopbackTest, ASuccessfulInitAnswerGoesToTheReceiverOnce) {
+  InitOutcome o;
+  net().QuratorInit(Recorder(o), EAdUnitType::E::_SELECT, "0,1,2", true);
+  ASSERT_TRUE(RunUntil([&] { return o.calls > 0; }));
+  Settle();
+  EXPECT_EQ(o.calls, 1);
+  EXPECT_EQ(o.text, devserver::DevServer::DefaultInitAnswer(server_.baseUrl()));
+  EXPECT_EQ(o.extra, EAdUnitType::E::_SELECT);
+  EXPECT_TRUE(server_.RequestsTo("/stat/init").empty());
+}
+
+TEST_F(LoopbackTest, EveryFailedInitShapeFallsBackToTheReserveOnce) {
+  struct Shape { const char* name; devserver::Answer answer; };
+  std::vector<Shape> shapes;
+  shapes.push_back({"server error", Status(500)});
+  devserver::Answer a;
+  a.drop = true;
+  shapes.push_back({"dropped connection", a});
+  a = {};
+  a.empty = true;
+  shapes.push_back({"empty 200", a});
+  a = {};
+  a.malformedGzip = true;
+  shapes.push_back({"malformed gzip", a});
+  a = {};
+  a.gzip = false;
+  shapes.push_back({"plain body where gzip was asked for", a});
+  a = {};
+  a.body = "";
+  shapes.push_back({"gzip of an empty text", a});
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    server_.ClearCapture();
+    server_.Push("/api/init", s.answer);
+    InitOutcome o;
+    net().QuratorInit(Recorder(o), EAdUnitType::E::_SELECT, "0,1,2", true);
+    ASSERT_TRUE(RunUntil([&] { return o.calls > 0; }));
+    Settle();
+    EXPECT_EQ(o.calls, 1);
+    EXPECT_EQ(o.text, devserver::DevServer::DefaultInitAnswer(server_.baseUrl()));
+    EXPECT_EQ(o.extra, EAdUnitType::E::_SELECT);
+    auto reserve = server_.RequestsTo("/stat/init");
+    ASSERT_EQ(reserve.size(), 1u);
+    EXPECT_EQ(reserve[0].method, "GET");
+    EXPECT_EQ(reserve[0].path, "/stat/init/0/acc7");
+    EXPECT_TRUE(reserve[0].query.empty()) << "the reserve address carries no account query";
+    EXPECT_EQ(reserve[0].acceptEncoding, "gzip");
+  }
+}
+
+TEST_F(LoopbackTest, AFailedOrEmptyReserveStillAnswersTheCuratorExactlyOnce) {
+  struct Shape { const char* name; devserver::Answer answer; const char* typeList; };
+  devserver::Answer empty;
+  empty.empty = true;
+  devserver::Answer bad;
+  bad.malformedGzip = true;
+  const std::vector<Shape> shapes = {
+      {"empty reserve, no ad type in use", empty, ""},
+      {"empty reserve", empty, "0,1,2"},
+      {"reserve server error", Status(404), ""},
+      {"reserve not gzip", bad, "1"},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    server_.Push("/api/init", Status(500));
+    server_.Push("/stat/init", s.answer);
+    InitOutcome o;
+    net().QuratorInit(Recorder(o), EAdUnitType::E::_SELECT, s.typeList, true);
+    ASSERT_TRUE(RunUntil([&] { return o.calls > 0; }));
+    Settle();
+    RunFrames(10);
+    EXPECT_EQ(o.calls, 1);
+    EXPECT_EQ(o.text, "");
+    EXPECT_EQ(o.extra, EAdUnitType::E::_SELECT);
+  }
+}
+
+TEST_F(LoopbackTest, AFailedScenarioRequestAnswersEmptyWithoutAReserve) {
+  server_.Push("/api/gs", Status(500));
+  InitOutcome o;
+  net().QuratorScenarioGet(Recorder(o), EAdUnitType::E::_BANNER, true);
+  ASSERT_TRUE(RunUntil([&] { return o.calls > 0; }));
+  Settle();
+  EXPECT_EQ(o.calls, 1);
+  EXPECT_EQ(o.text, "");
+  EXPECT_EQ(o.extra, EAdUnitType::E::_BANNER);
+  EXPECT_TRUE(server_.RequestsTo("/stat/init").empty());
+}
+
+TEST_F(LoopbackTest, OnlyASuccessfulInstallRequestEndsTheFirstStart) {
+  auto* db = sdk::dbLocal::mi_this();
+  server_.Push("/api/install", Status(500));
+  net().OnInstallRefferer("ref");
+  ASSERT_TRUE(WaitRequests(1));
+  Settle();
+  EXPECT_TRUE(db->_firstStart());
+  net().OnInstallRefferer("ref");
+  ASSERT_TRUE(WaitRequests(2));
+  Settle();
+  EXPECT_FALSE(db->_firstStart());
+}
+
+// ---- the event channel ----
+
+TEST_F(LoopbackTest, EventChannelStartsOnceOnTheNumberedAddress) {
+  int started = 0;
+  net().SetEventsUID([&](bool active) { started += active ? 1 : 0; }, "");
+  net().SetEventsUID([&](bool active) { started += 10; }, "other");
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(net().m_uID, "0");
+  const std::string base = server_.baseUrl();
+  EXPECT_TRUE(net().m_urlRequestEvents == base + "/e01/api/events" ||
+              net().m_urlRequestEvents == base + "/e02/api/events")
+      << net().m_urlRequestEvents;
+}
+
+TEST_F(LoopbackTest, EventBatchesGoEvery5Point5SecondsAndAcknowledgementsTrimTheList) {
+  struct Ack { const char* name; int result; size_t left; bool report; };
+  const std::vector<Ack> acks = {
+      {"none", 0, 3, false}, {"some", 2, 1, false}, {"all", 3, 0, false}, {"more than the list", 5, 3, true}};
+  net().SetEventsUID({}, "user-9");
+  for (const Ack& ack : acks) {
+    SCOPED_TRACE(ack.name);
+    net().ml_events.clear();
+    server_.ClearCapture();
+    devserver::Answer reply;
+    reply.body = "{\"Result\":" + std::to_string(ack.result) + "}";
+    server_.Push("/api/events", reply);
+    for (int i = 0; i < 3; ++i) net().AddEvents("level", "start", "e" + std::to_string(i), i);
+    const double start = eng::Time::timeAsDouble();
+    ASSERT_TRUE(WaitRequests(1));
+    const double waited = eng::Time::timeAsDouble() - start;
+    EXPECT_LE(waited, 5.5 + 0.25);
+    Settle();
+    if (ack.report) ASSERT_TRUE(WaitRequests(2));
+    Settle();
+    auto batches = server_.RequestsTo("/api/events");
+    ASSERT_EQ(batches.size(), 1u);
+    ExpectFields(batches[0].fields,
+                 {{"Bundle", "com.studio.test"}, {"GAID", "gaid-1"}, {"GaidType", "3"}, {"OSint", "0"},
+                  {"BundleVer", "42"}, {"Uid", "user-9"}, {"D", batches[0].Field("D") ? *batches[0].Field("D") : ""}},
+                 "batch");
+    auto d = nlohmann::json::parse(*batches[0].Field("D"));
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(net().ml_events.size(), ack.left);
+    auto reports = server_.RequestsTo("/report");
+    EXPECT_EQ(reports.size(), ack.report ? 1u : 0u);
+    if (ack.report) EXPECT_EQ(*reports[0].Field("Details"), "U_SDK: NetBase: OnReceiveSendEvents: ???");
+    EXPECT_FALSE(net().m_isSendAndWait);
+  }
+}
+
+TEST_F(LoopbackTest, EventTextsAreEscapedAndAFailedBatchIsSentAgainWithNewEvents) {
+  net().SetEventsUID({}, "u");
+  const std::string nasty = "say \"hi\" \\ {\"U0\":1}\n";
+  net().AddEvents(nasty, "", "x", -5);
+  server_.Push("/api/events", Status(500));
+  ASSERT_TRUE(WaitRequests(1));
+  Settle();
+  EXPECT_EQ(net().ml_events.size(), 1u) << "a failed batch removes nothing";
+  net().AddEvents("second", "b", "c", 7);
+  ASSERT_TRUE(WaitRequests(2));
+  Settle();
+  auto batches = server_.RequestsTo("/api/events");
+  ASSERT_EQ(batches.size(), 2u);
+  auto d = nlohmann::json::parse(*batches[1].Field("D"));
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0]["U0"], nasty);
+  EXPECT_EQ(d[0]["U1"], "");
+  EXPECT_EQ(d[0]["U3"], "-5");
+  EXPECT_EQ(d[0]["T"], 1700000000123);
+  EXPECT_EQ(d[1]["U0"], "second");
+  EXPECT_TRUE(net().ml_events.empty()) << "the server's default acknowledges the whole batch";
+  EXPECT_EQ(sdk::NetRequest::EventJson("a", "b", "c", 1, 2), R"({"U0":"a","U1":"b","U2":"c","U3":"1","T":2})");
+}
+
+// ---- downloads and offline ----
+
+TEST_F(LoopbackTest, ImagesDownloadIntoSpritesAndFailuresGiveNull) {
+  std::shared_ptr<eng::Sprite> sprite;
+  bool spriteDone = false;
+  net().LoadSprite(server_.baseUrl() + "/img/101.svg", 50.0f, [&](std::shared_ptr<eng::Sprite> s) {
+    sprite = std::move(s);
+    spriteDone = true;
+  });
+  int nulls = 0, calls = 0;
+  auto onTexture = [&](std::shared_ptr<eng::Texture> t) {
+    ++calls;
+    nulls += t ? 0 : 1;
+  };
+  net().LoadTexture(server_.baseUrl() + "/nothing/here.png", onTexture);
+  net().LoadTexture("http://example.invalid/img/a.png", onTexture);
+  ASSERT_TRUE(RunUntil([&] { return spriteDone && calls == 2; }));
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->pixelsPerUnit, 50.0f);
+  EXPECT_EQ(sprite->pivot.x, 0.5f);
+  EXPECT_EQ(nulls, 2);
+}
+
+TEST_F(LoopbackTest, WithoutServerAddressesRequestsFailAtOnceAndNothingIsSent) {
+  // The shipped settings name no server.
+  sdk::SdkConfig::SetOverride(nlohmann::json::object());
+  InitOutcome o;
+  net().QuratorInit(Recorder(o), EAdUnitType::E::_SELECT, "", true);
+  SendLoaded(net(), 1);
+  RunFrames(5);
+  EXPECT_EQ(o.calls, 1);
+  EXPECT_EQ(o.text, "");
+  EXPECT_EQ(server_.requestCount(), 0u);
+  EXPECT_EQ(net().ml_netOthers.size(), 1u) << "the queued event waits for its retry";
+}
+
+}  // namespace
+}  // namespace sdktest

@@ -7,7 +7,7 @@
 //
 // Fonts: a label names a font family ("NotoSans", or a font file name); characters
 // the font lacks come from the fallback chain Noto Sans -> Noto Sans Arabic ->
-// Noto Sans Hebrew -> Noto Sans Thai -> Noto Sans CJK (found by file name under
+// Noto Sans Hebrew -> Noto Sans Thai -> Noto Sans Devanagari -> Noto Sans CJK (found by file name under
 // /usr/share/fonts, or the directory in env AH_FONTS). Runs are shaped per script
 // and direction; right-to-left runs (Arabic, Hebrew) are shaped right to left and a
 // line whose first strong character is right-to-left lays out its runs right to left.

@@ -38,6 +38,7 @@ const char* ScriptOf(uint32_t c) {
   if (c >= 0xFB1D && c <= 0xFB4F) return "Hebr";
   if (IsRtl(c)) return "Arab";
   if (c >= 0x0E00 && c <= 0x0E7F) return "Thai";
+  if (c >= 0x0900 && c <= 0x097F) return "Deva";
   if ((c >= 0x3040 && c <= 0x30FF)) return "Hira";
   if ((c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF)) return "Hani";
   if (c >= 0xAC00 && c <= 0xD7AF) return "Hang";
@@ -64,7 +65,8 @@ TtfText::TtfText() {
   }
   ok_ = true;
   const char* chain[] = {"NotoSans-Regular.ttf", "NotoSansArabic-Regular.ttf", "NotoSansHebrew-Regular.ttf",
-                         "NotoSansThai-Regular.ttf", "NotoSansCJK-Regular.ttc", "DejaVuSans.ttf"};
+                         "NotoSansThai-Regular.ttf", "NotoSansDevanagari-Regular.ttf", "NotoSansCJK-Regular.ttc",
+                         "DejaVuSans.ttf"};
   for (const char* f : chain) {
     std::string p = FindFile(f);
     if (!p.empty()) fallback_.push_back({p, 0});

@@ -15,6 +15,7 @@ namespace viewtest {
 namespace {
 
 using sdk::ui::EButton;
+using sdk::ui::ZelkViews;
 
 struct Px {
   int r, g, b;
@@ -159,6 +160,20 @@ TEST_F(ViewScreenshotTest, DialogCoversTheDimmedGameAtEveryScreenShape) {
   TapButton(v, EButton::_LAITER);
   Step(20);
   EXPECT_EQ(v->clicks, std::vector<EButton>{EButton::_LAITER});
+}
+
+TEST_F(ViewScreenshotTest, RightToLeftAndOtherScriptsAreDrawn) {
+  video_ = eng::backend::CreateHeadlessVideo(1280, 720);
+  ASSERT_NE(video_, nullptr);
+  OpenDialog();
+  auto* locales = sdk::ui::Locales::_this();
+  auto* title = Views()->transform()->Find("Dialog/Title1")->gameObject()->GetComponent<eng::TextLabel>();
+  for (int id : {1, 22, 42, 36, 40}) {
+    ASSERT_EQ(locales->SetLanguageActive(id), id);
+    title->text = locales->GetLocale("quit_title1");
+    Shot(1280, 720, "dialog_language_" + std::to_string(id) + ".png");
+    EXPECT_GT(Views()->GetWidthTextMesh(title), 0.2f) << id;
+  }
 }
 
 TEST_F(ViewScreenshotTest, TextWidthIsTheWidestLineOrWord) {

@@ -98,8 +98,14 @@ struct FakeUnit : sdk::IClientAdUnit {
 };
 
 class AdsTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
+    cfg_ = FakeConfig{};
+    answers_.clear();
+    initCalls_.clear();
+    laterInits_.clear();
+    units_.clear();
+    created_ = 0;
     sdk::main_thread::Mark();
     eng::Time::Reset();
     eng::Time::SetFixedFrameTime(0.1f);

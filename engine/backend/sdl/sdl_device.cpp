@@ -14,7 +14,8 @@ namespace {
 Uint8 U8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
-SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface)
+    : renderer_(renderer), surface_(surface), deferred_(surface != nullptr) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -23,6 +24,7 @@ SdlRenderDevice::~SdlRenderDevice() {
     Texture::ReleaseDeviceTextures();
     RenderDevice::Set(nullptr);
   }
+  DropRecorded();
   for (auto& [id, t] : textures_) SDL_DestroyTexture(t.t);
   textures_.clear();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -121,26 +123,93 @@ bool SdlRenderDevice::TextureSize(TextureId id, int& w, int& h) const {
 void SdlRenderDevice::DestroyTexture(TextureId id) {
   auto it = textures_.find(id);
   if (it == textures_.end()) return;
-  SDL_DestroyTexture(it->second.t);
+  SDL_Texture* t = it->second.t;
   textures_.erase(it);
+  // Recorded draws may still use it: it goes when they have been replayed or dropped.
+  bool used = false;
+  for (const Cmd& c : cmds_)
+    if (c.kind == Cmd::Draw && c.tex == t) { used = true; break; }
+  if (used) doomed_.push_back(t);
+  else SDL_DestroyTexture(t);
+}
+
+void SdlRenderDevice::DropRecorded() {
+  cmds_.clear();
+  recVerts_.clear();
+  recIdx_.clear();
+  for (SDL_Texture* t : doomed_) SDL_DestroyTexture(t);
+  doomed_.clear();
+}
+
+void SdlRenderDevice::ApplyClip(bool on, const SDL_Rect& rc) { SDL_RenderSetClipRect(renderer_, on ? &rc : nullptr); }
+
+void SdlRenderDevice::Geometry(SDL_Texture* tex, SDL_BlendMode mode, const DrawVertex* v, int n, const int* idx, int ni,
+                               float H) {
+  verts_.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    verts_[i].position = {v[i].position.x, H - v[i].position.y};
+    verts_[i].color = {U8(v[i].color.r), U8(v[i].color.g), U8(v[i].color.b), U8(v[i].color.a)};
+    verts_[i].tex_coord = {v[i].uv.x, v[i].uv.y};
+  }
+  if (tex) SDL_SetTextureBlendMode(tex, mode);
+  else SDL_SetRenderDrawBlendMode(renderer_, mode);
+  if (SDL_RenderGeometry(renderer_, tex, verts_.data(), n, idx, ni) == 0) {
+    cur_.drawCalls++;
+    cur_.triangles += ni / 3;
+  }
+}
+
+void SdlRenderDevice::Replay() {
+  if (cmds_.empty()) return;
+  Stats keep = cur_;
+  for (const Cmd& c : cmds_) {
+    switch (c.kind) {
+      case Cmd::Clear:
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]);
+        SDL_RenderClear(renderer_);
+        break;
+      case Cmd::Clip: ApplyClip(c.clipOn, c.clip); break;
+      case Cmd::Draw: Geometry(c.tex, c.mode, &recVerts_[c.v0], c.nv, &recIdx_[c.i0], c.ni, c.height); break;
+    }
+  }
+  cur_ = keep;  // counted when recorded
+  DropRecorded();
 }
 
 void SdlRenderDevice::BeginFrame(Color c) {
+  cur_ = {};
+  if (deferred_) {
+    // The clear covers every pixel: what was recorded before it can never be seen.
+    DropRecorded();
+    Cmd cmd{Cmd::Clear};
+    cmd.rgba[0] = U8(c.r);
+    cmd.rgba[1] = U8(c.g);
+    cmd.rgba[2] = U8(c.b);
+    cmd.rgba[3] = U8(c.a);
+    cmds_.push_back(cmd);
+    return;
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, U8(c.r), U8(c.g), U8(c.b), U8(c.a));
   SDL_RenderClear(renderer_);
-  cur_ = {};
 }
 
 void SdlRenderDevice::SetClipRect(const Rect* r) {
-  if (!r) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Rect rc{};
+  if (r) {
+    int H = height();
+    rc = {static_cast<int>(std::floor(r->x)), static_cast<int>(std::floor(H - r->yMax())),
+          static_cast<int>(std::ceil(r->w)), static_cast<int>(std::ceil(r->h))};
+  }
+  if (deferred_) {
+    Cmd cmd{Cmd::Clip};
+    cmd.clipOn = r != nullptr;
+    cmd.clip = rc;
+    cmds_.push_back(cmd);
     return;
   }
-  int H = height();
-  SDL_Rect rc{static_cast<int>(std::floor(r->x)), static_cast<int>(std::floor(H - r->yMax())),
-              static_cast<int>(std::ceil(r->w)), static_cast<int>(std::ceil(r->h))};
-  SDL_RenderSetClipRect(renderer_, &rc);
+  ApplyClip(r != nullptr, rc);
 }
 
 void SdlRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int n, const int* idx, int ni, BlendMode blend) {
@@ -151,20 +220,39 @@ void SdlRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int 
     if (it != textures_.end()) tex = it->second.t;
   }
   float H = static_cast<float>(height());
-  verts_.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    verts_[i].position = {v[i].position.x, H - v[i].position.y};
-    verts_[i].color = {U8(v[i].color.r), U8(v[i].color.g), U8(v[i].color.b), U8(v[i].color.a)};
-    verts_[i].tex_coord = {v[i].uv.x, v[i].uv.y};
-  }
   SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-  if (tex) SDL_SetTextureBlendMode(tex, mode);
-  else SDL_SetRenderDrawBlendMode(renderer_, mode);
   ni -= ni % 3;
-  if (SDL_RenderGeometry(renderer_, tex, verts_.data(), n, idx, ni) == 0) {
+  if (!deferred_) {
+    Geometry(tex, mode, v, n, idx, ni, H);
+    return;
+  }
+  // What the renderer would accept: fewer than three vertices draw nothing and
+  // succeed; an index out of range, or with a texture a uv outside 0..1, fail.
+  if (n < 3) {
     cur_.drawCalls++;
     cur_.triangles += ni / 3;
+    return;
   }
+  for (int i = 0; i < ni; ++i)
+    if (idx[i] < 0 || idx[i] >= n) return;
+  if (tex)
+    for (int i = 0; i < n; ++i) {
+      float u = v[i].uv.x, w = v[i].uv.y;
+      if (u < 0.0f || w < 0.0f || u > 1.0f || w > 1.0f) return;
+    }
+  cur_.drawCalls++;
+  cur_.triangles += ni / 3;
+  Cmd cmd{Cmd::Draw};
+  cmd.tex = tex;
+  cmd.mode = mode;
+  cmd.height = H;
+  cmd.v0 = recVerts_.size();
+  cmd.i0 = recIdx_.size();
+  cmd.nv = n;
+  cmd.ni = ni;
+  recVerts_.insert(recVerts_.end(), v, v + n);
+  recIdx_.insert(recIdx_.end(), idx, idx + ni);
+  cmds_.push_back(cmd);
 }
 
 bool SdlRenderDevice::ReadPixels(Image& out) {
@@ -174,6 +262,7 @@ bool SdlRenderDevice::ReadPixels(Image& out) {
   out.height = h;
   out.rgba.resize(static_cast<size_t>(w) * h * 4);
   if (surface_) {
+    Replay();
     // The software renderer draws straight into the surface.
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
     if (!conv) return false;

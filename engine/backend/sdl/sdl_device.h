@@ -1,6 +1,12 @@
 #pragma once
 // The drawing device over an SDL renderer (a window's accelerated renderer or a
 // software renderer drawing into a surface).
+//
+// Over a surface (headless) nothing looks at the pixels unless they are read back,
+// so the frame's commands are recorded and handed to the renderer only when they are
+// (ReadPixels, a screenshot). A clear at BeginFrame covers the whole surface, so the
+// commands before it are dropped unseen. The replay makes the same renderer calls in
+// the same order as drawing at once would, so the pixels are the same.
 #include <SDL.h>
 
 #include <string>
@@ -40,6 +46,11 @@ class SdlRenderDevice final : public RenderDevice {
 
  private:
   TextureId FromSurface(SDL_Surface* s, int* outW, int* outH);
+  // Sends the recorded commands to the renderer.
+  void Replay();
+  void DropRecorded();
+  void ApplyClip(bool on, const SDL_Rect& rc);
+  void Geometry(SDL_Texture* tex, SDL_BlendMode mode, const DrawVertex* v, int n, const int* idx, int ni, float H);
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
   struct Tex { SDL_Texture* t; int w, h; };
@@ -48,6 +59,25 @@ class SdlRenderDevice final : public RenderDevice {
   std::vector<SDL_Vertex> verts_;
   std::vector<std::string> pending_;
   Stats cur_, last_;
+
+  // Recorded commands (surface only).
+  bool deferred_ = false;
+  struct Cmd {
+    enum Kind : uint8_t { Clear, Clip, Draw } kind;
+    bool clipOn = false;
+    Uint8 rgba[4] = {0, 0, 0, 0};
+    SDL_Rect clip{};
+    SDL_Texture* tex = nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    float height = 0;
+    size_t v0 = 0, i0 = 0;
+    int nv = 0, ni = 0;
+  };
+  std::vector<Cmd> cmds_;
+  std::vector<DrawVertex> recVerts_;
+  std::vector<int> recIdx_;
+  // Textures destroyed while recorded commands still use them.
+  std::vector<SDL_Texture*> doomed_;
 };
 
 }  // namespace eng::backend

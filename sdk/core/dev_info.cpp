@@ -89,16 +89,16 @@ void DevInfo::OnCreate(int clientType, std::optional<std::string> clientId, std:
   std::string id = clientId.value_or("");
   if (!id.empty()) {
     if (db) db->_clientID(id);
-  } else {
-    id = db ? db->_clientID() : std::string();
-    if (id.empty()) {
-      if (INetRequest* net = NetRequest::mi_this()) net->CrashError("DevInfo", "OnCreate", "401", "_clientId.Length = 0");
-    }
+  } else if (db) {
+    id = db->_clientID();
   }
   m_clientId = id;
   m_clientType = clientType;
   m_operating_system_version = osVersion.value_or("");
   m_bundle_code = bundleCode.value_or("");
+  // Reported after the fields are set, so the report itself carries the device as it is.
+  if (id.empty())
+    if (INetRequest* net = NetRequest::mi_this()) net->CrashError("DevInfo", "OnCreate", "401", "_clientId.Length = 0");
 }
 
 }  // namespace sdk

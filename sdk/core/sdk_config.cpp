@@ -99,4 +99,6 @@ void SdkConfig::SetOverride(const nlohmann::json& document) {
 
 void SdkConfig::Reset() { S().loaded = false; }
 
+const nlohmann::json& SdkConfig::OverrideDocument() { return S().override_; }
+
 }  // namespace sdk

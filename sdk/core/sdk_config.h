@@ -33,6 +33,9 @@ class SdkConfig {
   static const ServerAddresses& Servers();
   // Replaces the override document and re-reads the settings. A null document clears it.
   static void SetOverride(const nlohmann::json& document);
+  // The override document as given (null when none): other parts of the SDK read their
+  // own members from it.
+  static const nlohmann::json& OverrideDocument();
   // Forgets what was read, so the next Servers() reads again (tests).
   static void Reset();
   // Applies one settings document onto `into`; returns false when the document had a bad

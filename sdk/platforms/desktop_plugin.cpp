@@ -190,6 +190,7 @@ class DesktopPlugin::Unit final : public Object, public std::enable_shared_from_
       : Object(std::move(name)), kind_(kind), listener_(std::move(listener)), gravity_(gravity) {}
 
   bool fullScreen() const { return kind_ != Kind::Banner; }
+  bool reward() const { return kind_ == Kind::Reward; }
   bool onScreen() const { return onScreen_ && !destroyed_; }
 
   bool Invoke(DesktopPlugin& plugin, std::string_view m, const JavaArgs& a, JavaValue* result) override {
@@ -321,7 +322,8 @@ bool DesktopPlugin::IsShowingFullScreen() const {
 }
 
 void DesktopPlugin::CloseFullScreen() {
-  if (auto u = showing_.lock()) u->Close(false);
+  // A person closing a rewarded advert has watched it: the reward is earned as configured.
+  if (auto u = showing_.lock()) u->Close(u->reward() && config_.rewardEarned);
 }
 
 JavaRef DesktopPlugin::Create(std::string_view className, const JavaArgs& args) {

@@ -61,7 +61,8 @@ class DesktopPlugin final : public eng::JavaBridge {
   void Pump();
   size_t pendingReports() const { return queue_.size(); }
 
-  // The full-screen advert on screen, for drawing it and for a person closing it.
+  // The full-screen advert on screen, for drawing it and for a person closing it (a
+  // rewarded one then reports its reward when "reward_earned" is set).
   bool IsShowingFullScreen() const;
   void CloseFullScreen();
 

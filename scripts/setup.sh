@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   nlohmann-json3-dev libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-core fonts-noto-cjk timgm6mb-soundfont
+  fonts-noto-core fonts-noto-cjk
   default-jdk-headless ca-certificates
 )
 missing=()

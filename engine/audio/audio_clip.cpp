@@ -41,19 +41,36 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     : name_(std::move(name)), sampleRate_(sampleRate > 0 ? sampleRate : 44100), channels_(channels == 2 ? 2 : 1),
       samples_(std::move(samples)) {
   if (samples_.size() % channels_) samples_.resize(samples_.size() - samples_.size() % channels_);
-  length_ = static_cast<float>(static_cast<double>(frames()) / sampleRate_);
+  frames_ = static_cast<int>(samples_.size() / channels_);
+  length_ = static_cast<float>(static_cast<double>(frames_) / sampleRate_);
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromDefinition(std::string name, const nlohmann::json& definition, std::string* error) {
   synth::Sound s;
   std::string err;
-  if (!synth::Render(definition, s, err)) {
+  if (!synth::Measure(definition, s, err)) {
     if (error) *error = err;
     return nullptr;
   }
-  auto clip = std::make_unique<AudioClip>(std::move(name), s.sampleRate, s.channels, std::move(s.pcm));
+  auto clip = std::make_unique<AudioClip>(std::move(name), s.sampleRate, s.channels, std::vector<int16_t>{});
+  clip->frames_ = s.frames;
+  clip->length_ = static_cast<float>(static_cast<double>(s.frames) / clip->sampleRate_);
   clip->loopable_ = s.loop;
+  clip->definition_ = std::make_shared<const nlohmann::json>(definition);
   return clip;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  if (definition_) {
+    std::shared_ptr<const nlohmann::json> def = std::move(definition_);
+    definition_.reset();
+    synth::Sound s;
+    std::string err;
+    // The definition was checked when the clip was made, and rendering is deterministic.
+    if (synth::Render(*def, s, err) && s.frames == frames_ && s.channels == channels_) samples_ = std::move(s.pcm);
+    else log::Warn("sound '" + name_ + "' not rendered: " + (err.empty() ? "unexpected shape" : err));
+  }
+  return samples_;
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromWav(std::string name, const std::vector<uint8_t>& b, std::string* error) {

@@ -1,6 +1,8 @@
 #pragma once
 // Sound clips: PCM in memory with a name and a length. Loaded from the assets by path
-// ("sounds/s_Coin.json"): a ".json" file is a synthesiser definition rendered at load,
+// ("sounds/s_Coin.json"): a ".json" file is a synthesiser definition, checked and
+// measured at load and rendered when its samples are first asked for (a run that never
+// plays a sound aloud, such as a headless one, never renders it),
 // a ".wav" file is read directly, other formats (".ogg") are decoded by the audio
 // device. Loaded clips are kept for the whole run (one per path).
 #include <cstdint>
@@ -26,15 +28,19 @@ class AudioClip {
   float length() const { return length_; }
   int frequency() const { return sampleRate_; }
   int channels() const { return channels_; }
-  int frames() const { return channels_ > 0 ? static_cast<int>(samples_.size() / channels_) : 0; }
-  const std::vector<int16_t>& samples() const { return samples_; }
+  int frames() const { return frames_; }
+  // The PCM, frames * channels; a definition is rendered here the first time (main thread).
+  const std::vector<int16_t>& samples() const;
+  // Whether the samples exist already.
+  bool rendered() const { return !definition_; }
   // A definition that says it loops is made to repeat seamlessly.
   bool loopable() const { return loopable_; }
 
   // The clip of an asset path, loading it on first use. Null (with a log line) when the
   // file is missing or malformed.
   static AudioClip* Load(std::string_view path);
-  // Renders a synthesiser definition into a clip (not cached). Null on a bad definition.
+  // A clip of a synthesiser definition (not cached), rendered at its first samples().
+  // Null on a bad definition.
   static std::unique_ptr<AudioClip> FromDefinition(std::string name, const nlohmann::json& definition, std::string* error = nullptr);
   // Reads RIFF/WAVE PCM (8 or 16 bit, 1 or 2 channels). Null on a malformed file.
   static std::unique_ptr<AudioClip> FromWav(std::string name, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
@@ -48,7 +54,10 @@ class AudioClip {
   int sampleRate_ = 0, channels_ = 0;
   float length_ = 0;
   bool loopable_ = false;
-  std::vector<int16_t> samples_;
+  int frames_ = 0;
+  // The definition still to be rendered (null once the samples are there).
+  mutable std::shared_ptr<const nlohmann::json> definition_;
+  mutable std::vector<int16_t> samples_;
 };
 
 // A clip field in a scene file is its asset path: "sounds/s_Coin.json"; null for none.

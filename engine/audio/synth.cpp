@@ -434,12 +434,16 @@ double NoteFrequency(std::string_view name) {
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-bool Render(const nlohmann::json& d, Sound& out, std::string& error) {
+namespace {
+
+// Reads and checks a definition: the notes, the length and the shape of `out` (no
+// samples yet). False with `c.error` set on a bad definition.
+bool Prepare(const nlohmann::json& d, Ctx& c, Sound& out, double& gain, std::string& error) {
   out = Sound{};
-  Ctx c;
+  gain = 1;
   auto failed = [&] { error = c.error.empty() ? "bad sound definition" : c.error; out = Sound{}; return false; };
   if (!d.is_object()) { c.fail("definition", "expected a JSON object"); return failed(); }
-  double channels = 1, gain = 1, seed = 1, length = 0, beats = 0;
+  double channels = 1, seed = 1, length = 0, beats = 0;
   if (!Num(d, "channels", channels, c, "definition", 1, 2)) return failed();
   if (!Num(d, "gain", gain, c, "definition", 0, 4)) return failed();
   if (!Num(d, "seed", seed, c, "definition", 0, 4294967295.0)) return failed();
@@ -475,6 +479,29 @@ bool Render(const nlohmann::json& d, Sound& out, std::string& error) {
     c.fail("definition", "length out of range");
     return failed();
   }
+  out.frames = static_cast<int>(frames);
+  out.loop = loop;
+  out.tempo = c.tempo;
+  out.beats = beats;
+  out.framesPerBeat = c.framesPerBeat;
+  error.clear();
+  return true;
+}
+
+}  // namespace
+
+bool Measure(const nlohmann::json& d, Sound& out, std::string& error) {
+  Ctx c;
+  double gain = 1;
+  return Prepare(d, c, out, gain, error);
+}
+
+bool Render(const nlohmann::json& d, Sound& out, std::string& error) {
+  Ctx c;
+  double gain = 1;
+  if (!Prepare(d, c, out, gain, error)) return false;
+  const int64_t frames = out.frames;
+  const bool loop = out.loop;
   std::vector<float> mix(static_cast<size_t>(frames) * out.channels, 0.0f);
   for (auto& n : c.notes) {
     if (n.start >= frames && !loop) continue;
@@ -488,13 +515,7 @@ bool Render(const nlohmann::json& d, Sound& out, std::string& error) {
     float cl = std::clamp(v, -1.0f, 1.0f);
     out.pcm[i] = static_cast<int16_t>(std::lrint(cl * 32767.0f));
   }
-  out.frames = static_cast<int>(frames);
-  out.loop = loop;
-  out.tempo = c.tempo;
-  out.beats = beats;
-  out.framesPerBeat = c.framesPerBeat;
   out.peak = peak;
-  error.clear();
   return true;
 }
 

@@ -29,6 +29,9 @@ struct Sound {
 // Renders a definition. On a bad definition returns false with a one-line reason in
 // `error` (naming the member at fault) and leaves `out` empty.
 bool Render(const nlohmann::json& definition, Sound& out, std::string& error);
+// Checks a definition like Render and fills in everything but the samples (pcm stays
+// empty, peak 0): cheap, for knowing a sound's length before it is needed.
+bool Measure(const nlohmann::json& definition, Sound& out, std::string& error);
 
 // "A4" -> 440 Hz, "C#5", "Bb3"; returns a non-positive value for a malformed name.
 double NoteFrequency(std::string_view name);

@@ -48,6 +48,13 @@ TEST(Synth, LengthsAreExact) {
     EXPECT_EQ(s.frames, c.frames);
     EXPECT_EQ(s.channels, c.channels);
     EXPECT_EQ(s.pcm.size(), static_cast<size_t>(c.frames) * c.channels);
+    // Measuring gives the same shape without the samples.
+    Sound m;
+    std::string err;
+    ASSERT_TRUE(eng::synth::Measure(json::parse(c.def), m, err)) << err;
+    EXPECT_EQ(m.frames, c.frames);
+    EXPECT_EQ(m.channels, c.channels);
+    EXPECT_TRUE(m.pcm.empty());
   }
 }
 
@@ -110,7 +117,27 @@ TEST(Synth, BadDefinitionsAreRefusedWithTheMemberNamed) {
     EXPECT_FALSE(Render(json::parse(c.def), s, err));
     EXPECT_NE(err.find(c.member), std::string::npos) << err;
     EXPECT_TRUE(s.pcm.empty());
+    std::string measured;
+    EXPECT_FALSE(eng::synth::Measure(json::parse(c.def), s, measured));
+    EXPECT_EQ(measured, err);
+    EXPECT_EQ(AudioClip::FromDefinition("bad", json::parse(c.def)), nullptr);
   }
+}
+
+TEST(AudioClip, DefinitionRendersAtFirstUseToTheSynthesisersSamples) {
+  json d = json::parse(R"({"channels": 2, "seed": 3, "length": 0.25, "loop": true, "notes": [
+    {"wave": "noise", "duration": 0.1}, {"wave": "saw", "note": "E4", "start": 0.1, "duration": 0.3}]})");
+  auto clip = AudioClip::FromDefinition("d", d);
+  ASSERT_NE(clip, nullptr);
+  // Known before any sample exists.
+  EXPECT_FALSE(clip->rendered());
+  EXPECT_EQ(clip->frames(), 11025);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_FLOAT_EQ(clip->length(), 0.25f);
+  EXPECT_TRUE(clip->loopable());
+  EXPECT_EQ(clip->samples(), Must(d).pcm);
+  EXPECT_TRUE(clip->rendered());
+  EXPECT_EQ(clip->samples(), Must(d).pcm);
 }
 
 TEST(Synth, InstrumentsAreDefaultsThatNotesOverride) {

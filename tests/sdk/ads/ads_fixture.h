@@ -115,6 +115,10 @@ class AdsTest : public ::testing::Test {
     device_.SetFixedTime(kStartMs);
     eng::Device::SetInstance(&device_);
     eng::Http::SetInstance(&http_);
+    // Reports and ad events are accepted (a failing head would hold the queue back).
+    for (const char* path : {"/report", "/api/ETAdLoaded", "/api/ETLoadFailed", "/api/ETShow", "/api/ETShowError",
+                             "/api/ETClick"})
+      http_.Set(path, eng::FakeResponse::Ok());
     sdk::SetConfigOverride({{"servers",
                              {{"curator", "http://127.0.0.1:9"},
                               {"static_init", "http://127.0.0.1:9"},
@@ -206,10 +210,11 @@ class AdsTest : public ::testing::Test {
   }
 
   // One frame: the world (dispatcher, routines), then the network; the device's clock
-  // follows the game clock.
+  // shows the game time of the frame being run.
   void Frame() {
+    const double next = eng::Time::timeAsDouble() + eng::Time::FixedFrameTime();
+    device_.SetFixedTime(kStartMs + static_cast<int64_t>(next * 1000.0 + 0.5));
     world_->Step();
-    device_.SetFixedTime(kStartMs + static_cast<int64_t>(eng::Time::timeAsDouble() * 1000.0 + 0.5));
     http_.Poll();
   }
   void Frames(int n) {

@@ -40,13 +40,25 @@ Game_Manager* Current() {
 
 bool Active(const eng::Component* c) { return c->gameObject() && c->gameObject()->activeInHierarchy(); }
 
+// The main camera; during start-up, before cameras are enabled, the world's first one.
+eng::Camera* MainCamera(const eng::Component* c) {
+  if (eng::Camera* cam = eng::Camera::main()) return cam;
+  eng::World* w = c->world();
+  if (!w) return nullptr;
+  std::vector<eng::Camera*> all;
+  w->FindComponents(all, true);
+  for (eng::Camera* cam : all)
+    if (cam->gameObject()->CompareTag("MainCamera")) return cam;
+  return all.empty() ? nullptr : all.front();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TouchItemControl
 
 void TouchItemControl::Init() {
   TouchReceiver::Init();
-  m_Camera = eng::Camera::main();
+  m_Camera = MainCamera(this);
   m_enabled = true;
 }
 
@@ -195,7 +207,7 @@ void G_Following_Item::Init() {
   if (sm && sm->m_AnchorRight && sm->m_AnchorLeft) {
     right = sm->m_AnchorRight->position().x;
     left = sm->m_AnchorLeft->position().x;
-  } else if (eng::Camera* cam = eng::Camera::main()) {
+  } else if (eng::Camera* cam = MainCamera(this)) {
     // No anchors in the scene: the edges of the main camera's view.
     float cx = cam->transform()->position().x;
     right = cx + cam->halfExtents().x;

@@ -60,6 +60,7 @@ class LoaderAdUnit : public IClientAdUnit, public IOnLoaderAdUnit {
   // Base + path, or "" when the result would leave the base's scheme, host and port.
   static std::string JoinAddress(const std::string& base, const std::string& path);
 
+  using IClientAdUnit::Load;
   void SetGravity(EGravity) override {}
   void Load(const std::string&, EAdUnitPrice) override {}
   void Hide() override {}

@@ -29,6 +29,7 @@
 #endif
 #if defined(AH_HAS_SDK) && __has_include("sdk/core/zelk_preloader.h")
 #include "sdk/core/zelk_preloader.h"
+#include "sdk/ui/types.h"
 #define APP_HAS_SDK_TYPES 1
 #endif
 #if defined(AH_HAS_GAME) && __has_include("game/framework/types.h")
@@ -57,6 +58,7 @@ void RegisterAllTypes() {
   RegisterShowcaseTypes();
 #ifdef APP_HAS_SDK_TYPES
   sdk::RegisterPreloaderTypes();
+  sdk::ui::RegisterViewTypes();
 #endif
 #ifdef APP_HAS_GAME_TYPES
   game::RegisterGameTypes();

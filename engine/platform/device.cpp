@@ -69,8 +69,8 @@ constexpr LangEntry kLanguages[] = {
     {SystemLanguage::Vietnamese, "Vietnamese", "vi"},
     {SystemLanguage::ChineseSimplified, "ChineseSimplified", ""},
     {SystemLanguage::ChineseTraditional, "ChineseTraditional", ""},
-    {SystemLanguage::Unknown, "Unknown", ""},
     {SystemLanguage::Hindi, "Hindi", "hi"},
+    {SystemLanguage::Unknown, "Unknown", ""},
 };
 
 // Other codes that name a listed language.

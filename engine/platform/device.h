@@ -55,8 +55,8 @@ enum class SystemLanguage : int {
   Vietnamese = 39,
   ChineseSimplified = 40,
   ChineseTraditional = 41,
-  Unknown = 42,
-  Hindi = 43,
+  Hindi = 42,
+  Unknown = 43,
 };
 constexpr int kSystemLanguageCount = 44;
 // "English", "ChineseSimplified", ...; "Unknown" for a value outside the list.

@@ -35,7 +35,8 @@ TEST(Device, LanguageFromLocale) {
   EXPECT_EQ(static_cast<int>(SystemLanguage::Afrikaans), 0);
   EXPECT_EQ(static_cast<int>(SystemLanguage::English), 10);
   EXPECT_EQ(static_cast<int>(SystemLanguage::ChineseTraditional), 41);
-  EXPECT_EQ(static_cast<int>(SystemLanguage::Hindi), 43);
+  EXPECT_EQ(static_cast<int>(SystemLanguage::Hindi), 42);
+  EXPECT_EQ(static_cast<int>(SystemLanguage::Unknown), 43);
   EXPECT_STREQ(SystemLanguageName(SystemLanguage::SerboCroatian), "SerboCroatian");
   EXPECT_STREQ(SystemLanguageName(static_cast<SystemLanguage>(99)), "Unknown");
 }

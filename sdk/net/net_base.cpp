@@ -217,7 +217,11 @@ eng::Routine NetBase::IESend(std::shared_ptr<NetInfo> info, bool isDelay) {
       state->result = r;
       state->done = true;
     });
-    co_await eng::WaitUntil([state] { return state->done; });
+    {
+      // The frame owns the state; the wait only borrows it.
+      Pending* waiting = state.get();
+      co_await eng::WaitUntil([waiting] { return waiting->done; });
+    }
   }
   const std::string* ae = eng::FindHeader(headers, "Accept-Encoding");
   std::string text, why;
@@ -239,7 +243,11 @@ eng::Routine NetBase::IESendGet(std::shared_ptr<NetInfo> info) {
       state->result = r;
       state->done = true;
     });
-    co_await eng::WaitUntil([state] { return state->done; });
+    {
+      // The frame owns the state; the wait only borrows it.
+      Pending* waiting = state.get();
+      co_await eng::WaitUntil([waiting] { return waiting->done; });
+    }
   }
   const eng::HttpResult& r = state->result;
   if (r.ok() && r.body.empty()) {
@@ -366,7 +374,11 @@ eng::Routine NetBase::IELoadImage(std::string url, std::function<void(std::share
     state->result = r;
     state->done = true;
   });
-  co_await eng::WaitUntil([state] { return state->done; });
+  {
+      // The frame owns the state; the wait only borrows it.
+      Pending* waiting = state.get();
+      co_await eng::WaitUntil([waiting] { return waiting->done; });
+    }
   std::shared_ptr<eng::Texture> texture;
   if (state->result.ok() && !state->result.body.empty()) {
     texture = eng::Texture::FromBytes(std::span<const uint8_t>(state->result.body.data(), state->result.body.size()),

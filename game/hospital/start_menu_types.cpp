@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "game/hospital/start_menu.h"
+#include "game/input/types.h"
 #include "game/minigames/show_types.h"
 #include "game/motion/path_movers.h"
 #include "game/motion/time_scale.h"
@@ -12,6 +13,7 @@ namespace game {
 
 void RegisterStartMenuTypes() {
   using eng::Types;
+  RegisterInputGameTypes();  // buttons and touch receivers first: the finale is one
   RegisterMotionTypes();
   RegisterUiTypes();
   RegisterShowTypes();

@@ -377,6 +377,8 @@ void xCorrection::XposCorrection2() {
   int a = static_cast<int>(m_Anchor);
   if (a >= 0 && a <= 5) {
     eng::Camera* cam = m_Camera ? m_Camera : eng::Camera::main();
+    // During start-up the cameras may not have registered yet: take the world's.
+    if (!cam && world()) cam = world()->FindComponent<eng::Camera>();
     if (cam) {
       int w = eng::Screen::width();
       int col = a % 3;

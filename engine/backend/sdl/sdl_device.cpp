@@ -42,28 +42,55 @@ int SdlRenderDevice::height() const {
   return h;
 }
 
-TextureId SdlRenderDevice::FromSurface(SDL_Surface* s, int* outW, int* outH) {
-  if (!s) return 0;
+SDL_Texture* SdlRenderDevice::MakeTexture(SDL_Surface* s, int& w, int& h) {
+  if (!s) return nullptr;
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);
   if (!conv) {
     log::Warn(std::string("texture conversion failed: ") + SDL_GetError());
-    return 0;
+    return nullptr;
   }
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, conv);
-  int w = conv->w, h = conv->h;
+  w = conv->w;
+  h = conv->h;
   SDL_FreeSurface(conv);
   if (!t) {
     log::Warn(std::string("texture creation failed: ") + SDL_GetError());
-    return 0;
+    return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+TextureId SdlRenderDevice::FromSurface(SDL_Surface* s, int* outW, int* outH) {
+  int w = 0, h = 0;
+  SDL_Texture* t = MakeTexture(s, w, h);
+  if (!t) return 0;
   TextureId id = next_++;
-  textures_[id] = {t, w, h};
+  Tex& e = textures_[id];
+  e.t = t;
+  e.w = w;
+  e.h = h;
   if (outW) *outW = w;
   if (outH) *outH = h;
   return id;
+}
+
+bool SdlRenderDevice::Materialise(Tex& e) const {
+  if (!e.pending) return e.t != nullptr;
+  e.pending = false;
+  std::vector<uint8_t> svg = std::move(e.svg);
+  e.svg = {};
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, e.askW, e.askH) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!s) {
+    log::Warn(std::string("SVG rasterising failed: ") + IMG_GetError());
+    return false;
+  }
+  e.t = const_cast<SdlRenderDevice*>(this)->MakeTexture(s, e.w, e.h);
+  return e.t != nullptr;
 }
 
 TextureId SdlRenderDevice::CreateTexture(const Image& image) {
@@ -90,6 +117,28 @@ TextureId SdlRenderDevice::RasteriseSvg(std::span<const uint8_t> svg, int w, int
   if (svg.empty()) return 0;
   w = std::clamp(w, 0, 8192);
   h = std::clamp(h, 0, 8192);
+  // Headless: a large raster is put off until a replay draws with it. The SVG is read
+  // now at its own (small) size, so a broken file still fails here.
+  constexpr int kLarge = 512;
+  int nw = 0, nh = 0;
+  if (deferred_ && !outW && !outH && std::max(w, h) > kLarge && Texture::ParseSvgSize(svg, nw, nh) &&
+      std::max(nw, nh) <= kLarge) {
+    SDL_RWops* check = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* small = check ? IMG_LoadSVG_RW(check) : nullptr;
+    if (check) SDL_RWclose(check);
+    if (!small) {
+      log::Warn(std::string("SVG rasterising failed: ") + IMG_GetError());
+      return 0;
+    }
+    SDL_FreeSurface(small);
+    TextureId id = next_++;
+    Tex& e = textures_[id];
+    e.svg.assign(svg.begin(), svg.end());
+    e.askW = w;
+    e.askH = h;
+    e.pending = true;
+    return id;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
   if (rw) SDL_RWclose(rw);
@@ -115,6 +164,7 @@ bool SdlRenderDevice::SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& 
 bool SdlRenderDevice::TextureSize(TextureId id, int& w, int& h) const {
   auto it = textures_.find(id);
   if (it == textures_.end()) return false;
+  if (it->second.pending) Materialise(it->second);
   w = it->second.w;
   h = it->second.h;
   return true;
@@ -123,12 +173,20 @@ bool SdlRenderDevice::TextureSize(TextureId id, int& w, int& h) const {
 void SdlRenderDevice::DestroyTexture(TextureId id) {
   auto it = textures_.find(id);
   if (it == textures_.end()) return;
-  SDL_Texture* t = it->second.t;
-  textures_.erase(it);
   // Recorded draws may still use it: it goes when they have been replayed or dropped.
   bool used = false;
   for (const Cmd& c : cmds_)
-    if (c.kind == Cmd::Draw && c.tex == t) { used = true; break; }
+    if (c.kind == Cmd::Draw && (c.lazy == id || (c.tex && c.tex == it->second.t))) { used = true; break; }
+  if (used && it->second.pending) {
+    doomedLazy_[id] = std::move(it->second);
+    textures_.erase(it);
+    return;
+  }
+  SDL_Texture* t = it->second.t;
+  textures_.erase(it);
+  if (!t) return;
+  for (Cmd& c : cmds_)
+    if (c.lazy == id) { c.tex = t; c.lazy = 0; }
   if (used) doomed_.push_back(t);
   else SDL_DestroyTexture(t);
 }
@@ -139,6 +197,9 @@ void SdlRenderDevice::DropRecorded() {
   recIdx_.clear();
   for (SDL_Texture* t : doomed_) SDL_DestroyTexture(t);
   doomed_.clear();
+  for (auto& [id, e] : doomedLazy_)
+    if (e.t) SDL_DestroyTexture(e.t);
+  doomedLazy_.clear();
 }
 
 void SdlRenderDevice::ApplyClip(bool on, const SDL_Rect& rc) { SDL_RenderSetClipRect(renderer_, on ? &rc : nullptr); }
@@ -170,7 +231,17 @@ void SdlRenderDevice::Replay() {
         SDL_RenderClear(renderer_);
         break;
       case Cmd::Clip: ApplyClip(c.clipOn, c.clip); break;
-      case Cmd::Draw: Geometry(c.tex, c.mode, &recVerts_[c.v0], c.nv, &recIdx_[c.i0], c.ni, c.height); break;
+      case Cmd::Draw: {
+        SDL_Texture* tex = c.tex;
+        if (c.lazy) {
+          Tex* e = nullptr;
+          if (auto it = textures_.find(c.lazy); it != textures_.end()) e = &it->second;
+          else if (auto gone = doomedLazy_.find(c.lazy); gone != doomedLazy_.end()) e = &gone->second;
+          if (e && Materialise(*e)) tex = e->t;
+        }
+        Geometry(tex, c.mode, &recVerts_[c.v0], c.nv, &recIdx_[c.i0], c.ni, c.height);
+        break;
+      }
     }
   }
   cur_ = keep;  // counted when recorded
@@ -215,9 +286,14 @@ void SdlRenderDevice::SetClipRect(const Rect* r) {
 void SdlRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int n, const int* idx, int ni, BlendMode blend) {
   if (!v || n <= 0 || !idx || ni < 3) return;
   SDL_Texture* tex = nullptr;
+  TextureId lazy = 0;
   if (texture) {
     auto it = textures_.find(texture);
-    if (it != textures_.end()) tex = it->second.t;
+    if (it != textures_.end()) {
+      if (it->second.pending && !deferred_) Materialise(it->second);
+      tex = it->second.t;
+      if (it->second.pending) lazy = texture;
+    }
   }
   float H = static_cast<float>(height());
   SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -235,7 +311,7 @@ void SdlRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int 
   }
   for (int i = 0; i < ni; ++i)
     if (idx[i] < 0 || idx[i] >= n) return;
-  if (tex)
+  if (tex || lazy)
     for (int i = 0; i < n; ++i) {
       float u = v[i].uv.x, w = v[i].uv.y;
       if (u < 0.0f || w < 0.0f || u > 1.0f || w > 1.0f) return;
@@ -244,6 +320,7 @@ void SdlRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int 
   cur_.triangles += ni / 3;
   Cmd cmd{Cmd::Draw};
   cmd.tex = tex;
+  cmd.lazy = lazy;
   cmd.mode = mode;
   cmd.height = H;
   cmd.v0 = recVerts_.size();

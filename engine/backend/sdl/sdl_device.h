@@ -6,7 +6,8 @@
 // so the frame's commands are recorded and handed to the renderer only when they are
 // (ReadPixels, a screenshot). A clear at BeginFrame covers the whole surface, so the
 // commands before it are dropped unseen. The replay makes the same renderer calls in
-// the same order as drawing at once would, so the pixels are the same.
+// the same order as drawing at once would, so the pixels are the same. Likewise a large
+// SVG raster is made when a replay first draws with it (or its size is asked for).
 #include <SDL.h>
 
 #include <string>
@@ -46,6 +47,11 @@ class SdlRenderDevice final : public RenderDevice {
 
  private:
   TextureId FromSurface(SDL_Surface* s, int* outW, int* outH);
+  // An SDL texture of a surface (freed here); null on failure (logged).
+  SDL_Texture* MakeTexture(SDL_Surface* s, int& w, int& h);
+  struct Tex;
+  // Rasterises a texture whose raster was put off; false when that fails.
+  bool Materialise(Tex& t) const;
   // Sends the recorded commands to the renderer.
   void Replay();
   void DropRecorded();
@@ -53,8 +59,15 @@ class SdlRenderDevice final : public RenderDevice {
   void Geometry(SDL_Texture* tex, SDL_BlendMode mode, const DrawVertex* v, int n, const int* idx, int ni, float H);
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
-  struct Tex { SDL_Texture* t; int w, h; };
-  std::unordered_map<TextureId, Tex> textures_;
+  struct Tex {
+    SDL_Texture* t = nullptr;
+    int w = 0, h = 0;
+    // A raster still to be made (deferred only): the SVG and the size asked for.
+    std::vector<uint8_t> svg;
+    int askW = 0, askH = 0;
+    bool pending = false;
+  };
+  mutable std::unordered_map<TextureId, Tex> textures_;
   TextureId next_ = 1;
   std::vector<SDL_Vertex> verts_;
   std::vector<std::string> pending_;
@@ -68,6 +81,7 @@ class SdlRenderDevice final : public RenderDevice {
     Uint8 rgba[4] = {0, 0, 0, 0};
     SDL_Rect clip{};
     SDL_Texture* tex = nullptr;
+    TextureId lazy = 0;  // a texture whose raster is still to be made
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     float height = 0;
     size_t v0 = 0, i0 = 0;
@@ -76,8 +90,10 @@ class SdlRenderDevice final : public RenderDevice {
   std::vector<Cmd> cmds_;
   std::vector<DrawVertex> recVerts_;
   std::vector<int> recIdx_;
-  // Textures destroyed while recorded commands still use them.
+  // Textures destroyed while recorded commands still use them (rasters still to be
+  // made kept as they are, by id).
   std::vector<SDL_Texture*> doomed_;
+  std::unordered_map<TextureId, Tex> doomedLazy_;
 };
 
 }  // namespace eng::backend

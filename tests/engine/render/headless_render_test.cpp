@@ -159,6 +159,59 @@ TEST_F(HeadlessRender, SvgIsRasterisedAtTheDrawnSize) {
   EXPECT_EQ(tex->Acquire(50), id);
 }
 
+// The headless device draws a frame only when it is read back; what it shows must be
+// what drawing at once would have shown.
+TEST_F(HeadlessRender, ReadBackShowsEverythingDrawnSoFarEvenWithTexturesGone) {
+  RenderDevice* dev = video->device();
+  // A two-colour SVG drawn far larger than its own 16 px: its raster is put off.
+  const std::string svg =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
+      R"(<rect width="16" height="16" fill="#ff0000"/><rect width="16" height="8" fill="#0000ff"/></svg>)";
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(svg.data()), svg.size());
+  TextureId big = dev->RasteriseSvg(bytes, 1024, 0);
+  ASSERT_NE(big, 0u);
+  EXPECT_EQ(dev->RasteriseSvg(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("<svg"), 4), 1024, 0), 0u);
+  Image red;
+  red.width = red.height = 2;
+  red.rgba = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+  TextureId green = dev->CreateTexture(red);
+
+  auto quad = [&](TextureId t, float x0, float x1) {
+    DrawVertex v[4] = {{{x0, 0}, {0, 1}}, {{x1, 0}, {1, 1}}, {{x1, 100}, {1, 0}}, {{x0, 100}, {0, 0}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    dev->DrawTriangles(t, v, 4, idx, 6, BlendMode::Alpha);
+  };
+  dev->BeginFrame(Color::Black());
+  quad(big, 0, 100);
+  quad(green, 100, 200);
+  // Refused as drawing at once would refuse them: an index out of range, a uv past 1.
+  DrawVertex bad[3] = {{{0, 0}, {0, 2}}, {{1, 0}, {1, 1}}, {{1, 1}, {1, 0}}};
+  int tri[3] = {0, 1, 2}, out[3] = {0, 1, 3};
+  dev->DrawTriangles(green, bad, 3, tri, 3, BlendMode::Alpha);
+  dev->DrawTriangles(0, bad, 3, out, 3, BlendMode::Alpha);
+  dev->DestroyTexture(big);
+  dev->DestroyTexture(green);
+  int gw = 0, gh = 0;
+  EXPECT_FALSE(dev->TextureSize(big, gw, gh));
+  Image img;
+  ASSERT_TRUE(dev->ReadPixels(img));  // before Present: the frame so far
+  Px top = At(img, 50, 90), bottom = At(img, 50, 10), right = At(img, 150, 50);
+  EXPECT_EQ(top.b, 255);  // the SVG's upper half is blue
+  EXPECT_EQ(top.r, 0);
+  EXPECT_EQ(bottom.r, 255);
+  EXPECT_EQ(right.g, 255);
+  dev->Present();
+  EXPECT_EQ(dev->lastFrameStats().drawCalls, 2);
+  EXPECT_EQ(dev->lastFrameStats().triangles, 4);
+  // A put-off raster knows its size when asked.
+  TextureId again = dev->RasteriseSvg(bytes, 1024, 0);
+  int w = 0, h = 0;
+  ASSERT_TRUE(dev->TextureSize(again, w, h));
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 1024);
+  dev->DestroyTexture(again);
+}
+
 TEST(SizeBucket, StepsGrowByHalvesAndThirds) {
   struct Case { float px; int bucket; } cases[] = {{0, 16}, {16, 16}, {17, 24}, {30, 32}, {33, 48}, {50, 64}, {65, 96}, {100, 128}, {5000, 4096}};
   for (auto c : cases) EXPECT_EQ(Texture::SizeBucket(c.px), c.bucket) << c.px;

@@ -224,6 +224,8 @@ void ExampleInterstitial::Failed(int code) {
   showing_ = false;
   me_adUnitStatus = EAdUnitStatus::_FAILED;
   ReportFailure(code);
+  // An advert that failed on screen is released, so nothing stays covering the game.
+  if (wasShowing && mi_clientAdUnit) mi_clientAdUnit->Destroy();
   if (!scenario_) return;
   if (wasShowing) scenario_->OnShowFailed();
   scenario_->OnShowing(true);
@@ -253,6 +255,7 @@ void ExampleInterstitial::OnDestroy() {
 void ExampleInterstitial::AbandonShow() {
   showing_ = false;
   me_adUnitStatus = EAdUnitStatus::_NULL;
+  if (mi_clientAdUnit) mi_clientAdUnit->Destroy();
 }
 
 // ---- reward ----
@@ -302,6 +305,7 @@ void ExampleReward::Failed(int code) {
   showing_ = false;
   me_adUnitStatus = EAdUnitStatus::_FAILED;
   ReportFailure(code);
+  if (wasShowing && mi_clientAdUnit) mi_clientAdUnit->Destroy();
   if (!scenario_) return;
   if (wasShowing) {
     scenario_->OnRewardFinished(m_isRewardFinished);
@@ -347,6 +351,7 @@ void ExampleReward::AbandonShow() {
   showing_ = false;
   m_isRewardFinished = false;
   me_adUnitStatus = EAdUnitStatus::_NULL;
+  if (mi_clientAdUnit) mi_clientAdUnit->Destroy();
 }
 
 }  // namespace sdk

@@ -133,8 +133,8 @@ class ExampleInterstitial final : public ExampleAdUnit {
   void OnDestroy() override;
   void OnRewarded() override {}
 
-  // The scenario gave up waiting for the shown advert: later reports of that show are
-  // dropped and the unit is free to load again.
+  // The scenario gave up waiting for the shown advert: the client is told to destroy
+  // it, later reports of that show are dropped and the unit is free to load again.
   void AbandonShow();
   bool isShowing() const { return showing_; }
 

@@ -167,6 +167,7 @@ TEST_F(InterstitialTest, EveryFailurePathAnswersEachRequestOnce) {
     c.afterShow(*this, u);
     Seconds(c.wait);
     EXPECT_EQ(first.log, (std::vector<std::string>{"before+", "before-", c.status}));
+    if (c.status != "closed _SHOWED") EXPECT_EQ(u->Count("destroy"), 1u) << "the advert is released";
     EXPECT_EQ(overlapping.log, (std::vector<std::string>{"closed _WAIT_PERIOD"}));
     // Late reports of that show change nothing.
     EndShow(u);
@@ -185,6 +186,7 @@ TEST_F(InterstitialTest, AfterTheTimeOutTheUnitLoadsAgainAndLateReportsAreDroppe
   Request(seen);
   Seconds(sdk::ScenarioInterstitial::kShowTimeout + 0.5f);
   ASSERT_EQ(seen.Closed(), 1u);
+  EXPECT_EQ(u->Count("destroy"), 1u) << "the stuck advert is released";
   EXPECT_EQ(u->Count("load"), 2u);
   u->listener->OnDestroy();  // the lost show's late end
   EXPECT_EQ(u->Count("load"), 2u) << "no second load while one runs";

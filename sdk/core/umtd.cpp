@@ -6,13 +6,6 @@
 
 namespace sdk {
 
-namespace {
-eng::Routine OneStep(std::function<void()> action) {
-  if (action) action();
-  co_return;
-}
-}  // namespace
-
 UMTD::~UMTD() {
   std::lock_guard<std::recursive_mutex> g(_lock);
   _instance = nullptr;
@@ -32,7 +25,11 @@ void UMTD::Push(std::function<void(UMTD&)> action) {
 }
 
 void UMTD::Enqueue(std::function<void()> action) {
-  Push([action = std::move(action)](UMTD& host) mutable { host.StartRoutine(OneStep(std::move(action))); });
+  // A one-step routine would run the action at once when started; running it directly
+  // in the drain is the same.
+  Push([action = std::move(action)](UMTD&) {
+    if (action) action();
+  });
 }
 
 void UMTD::Enqueue(eng::Routine routine) {

@@ -146,6 +146,7 @@ TEST_F(AdsTest, BadLoadsFailInsteadOfReadingPastTheTables) {
     if (FakeUnit* u = UnitFor(T::_REWARD, c.network)) {
       EXPECT_EQ(u->Count("load"), 0u);
     }
+    units_.clear();  // the unit goes with this iteration
   }
   // The failure codes reach the unit's listener as written.
   for (const Case& c : cases) {

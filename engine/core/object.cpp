@@ -148,6 +148,7 @@ Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(loca
 void Transform::setPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
   ++changes_;
+  Touch();
 }
 
 Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
@@ -155,6 +156,7 @@ Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localR
 void Transform::setRotation(Quat world) {
   localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).Normalized();
   ++changes_;
+  Touch();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -206,6 +208,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   parent_ = newParent;
   ++changes_;
+  Touch();
   if (parent_) parent_->children_.push_back(this);
   else if (w) w->roots_.push_back(gameObject());
   if (worldPositionStays) {
@@ -214,6 +217,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
     localScale_ = Vec3{div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    Touch();
   }
   if (w) w->SyncSubtree(gameObject());
 }
@@ -366,6 +370,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   Register(tr);
   if (parent) {
     tr->parent_ = parent;
+    tr->Touch();
     parent->children_.push_back(tr);
     go->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
   } else {
@@ -461,6 +466,7 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
     t->localPosition_ = src->transform_->localPosition_;
     t->localRotation_ = src->transform_->localRotation_;
     t->localScale_ = src->transform_->localScale_;
+    t->Touch();
     t->enabled_ = src->transform_->enabled_;
     map.emplace_back(src, dst);
     for (auto& c : src->components_) {

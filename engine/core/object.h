@@ -100,21 +100,31 @@ class Component {
 class Transform final : public Component {
   ENG_COMPONENT(Transform)
  public:
-  Transform() = default;
+  Transform() { Touch(); }
   Transform(const Transform& o)
-      : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+      : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {
+    Touch();
+  }
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; ++changes_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; ++changes_; Touch(); }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q) { localRotation_ = q.Normalized(); ++changes_; }
+  void setLocalRotation(Quat q) { localRotation_ = q.Normalized(); ++changes_; Touch(); }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; ++changes_; }
+  void setLocalScale(Vec3 s) { localScale_ = s; ++changes_; Touch(); }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e.x, e.y, e.z); ++changes_; }
+  void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e.x, e.y, e.z); ++changes_; Touch(); }
   // Grows whenever any transform's position, rotation, scale or parent changes, so
   // caches of world-space data (collider shapes) know when to rebuild.
   static uint64_t ChangeCount() { return changes_; }
+  // Changes whenever this transform's world placement may have: the largest version
+  // along the parent chain (a version is taken from one growing count at each change
+  // of a transform's position, rotation, scale or parent). For caches of world data.
+  uint64_t worldVersion() const {
+    uint64_t v = version_;
+    for (const Transform* p = parent_; p; p = p->parent_) v = p->version_ > v ? p->version_ : v;
+    return v;
+  }
 
   Vec3 position() const;
   void setPosition(Vec3 world);
@@ -156,6 +166,9 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   inline static uint64_t changes_ = 0;
+  void Touch() { version_ = ++versions_; }
+  uint64_t version_ = 0;
+  inline static uint64_t versions_ = 0;
 };
 
 class GameObject {

@@ -244,9 +244,23 @@ Bounds SpriteRenderer::bounds() const {
 }
 
 void SpriteRenderer::Draw(DrawContext& ctx) {
-  if (!sprite || !transform()) return;
+  const Transform* tr = transform();
+  if (!sprite || !tr) return;
   const Sprite& s = *sprite;
-  Affine a = Affine::Of(transform());
+  Affine a;
+  uint64_t version = tr->worldVersion();
+  if (placement_.of == tr && placement_.version == version) {
+    a.o = placement_.o;
+    a.ex = placement_.ex;
+    a.ey = placement_.ey;
+  } else {
+    a = Affine::Of(tr);
+    placement_.o = a.o;
+    placement_.ex = a.ex;
+    placement_.ey = a.ey;
+    placement_.version = version;
+    placement_.of = tr;
+  }
   float scale = std::max(Vec2{a.ex.x, a.ex.y}.Length(), Vec2{a.ey.x, a.ey.y}.Length());
   float texSide = static_cast<float>(std::max(s.texture->width(), s.texture->height()));
   float onScreen = texSide / s.pixelsPerUnit * scale * ctx.pixelsPerUnit();

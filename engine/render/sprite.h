@@ -112,6 +112,22 @@ class SpriteRenderer : public Component, public Drawable {
   SpriteMaskInteraction drawableMaskInteraction() const override { return maskInteraction; }
   bool drawableVisible() const override { return sprite != nullptr && color.a > 0; }
   void Draw(DrawContext& ctx) override;
+
+ private:
+  // The transform's world origin and axes, kept while its world version stays (a copy
+  // starts without).
+  struct Placement {
+    Vec3 o, ex, ey;
+    uint64_t version = ~uint64_t{0};
+    const Transform* of = nullptr;
+    Placement() = default;
+    Placement(const Placement&) {}
+    Placement& operator=(const Placement&) {
+      of = nullptr;
+      return *this;
+    }
+  };
+  Placement placement_;
 };
 
 // Cuts sprites that interact with masks: its shape is the quad of its sprite. With a

@@ -212,6 +212,33 @@ TEST_F(HeadlessRender, ReadBackShowsEverythingDrawnSoFarEvenWithTexturesGone) {
   dev->DestroyTexture(again);
 }
 
+// Sprites keep their world placement between frames: any move along the parent chain
+// must show on the next frame.
+TEST_F(HeadlessRender, SpriteFollowsEveryMoveOfItsParentChain) {
+  auto* holder = world.CreateObject("holder");
+  auto* mid = world.CreateObject("mid", holder->transform());
+  SpriteRenderer* sr = AddSprite("red", SolidSprite(255, 0, 0, 10), {0, 0, 0});  // 0.4 units: 20 px
+  sr->transform()->SetParent(mid->transform(), false);
+  auto redAt = [&](const Image& img, int x, int y) { return At(img, x, y).r == 255; };
+  EXPECT_TRUE(redAt(Frame(), 100, 50));
+  uint64_t v = sr->transform()->worldVersion();
+  EXPECT_EQ(sr->transform()->worldVersion(), v);  // nothing moved
+  holder->transform()->setLocalPosition({1, 0, 0});  // the grandparent: +50 px
+  EXPECT_NE(sr->transform()->worldVersion(), v);
+  Image img = Frame();
+  EXPECT_FALSE(redAt(img, 100, 50));
+  EXPECT_TRUE(redAt(img, 150, 50));
+  mid->transform()->setLocalScale({3, 1, 1});  // 60 px wide about x 150
+  EXPECT_TRUE(redAt(Frame(), 175, 50));
+  sr->transform()->SetParent(nullptr, false);  // back at the origin, unscaled
+  img = Frame();
+  EXPECT_TRUE(redAt(img, 100, 50));
+  EXPECT_FALSE(redAt(img, 150, 50));
+  mid->transform()->setLocalRotation(Quat::EulerZ(90));  // no longer its parent: no effect
+  img = Frame();
+  EXPECT_TRUE(redAt(img, 100, 50));
+}
+
 TEST(SizeBucket, StepsGrowByHalvesAndThirds) {
   struct Case { float px; int bucket; } cases[] = {{0, 16}, {16, 16}, {17, 24}, {30, 32}, {33, 48}, {50, 64}, {65, 96}, {100, 128}, {5000, 4096}};
   for (auto c : cases) EXPECT_EQ(Texture::SizeBucket(c.px), c.bucket) << c.px;

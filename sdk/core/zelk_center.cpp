@@ -446,14 +446,21 @@ DesktopParts& Desktop() {
 }
 
 DesktopPluginConfig PluginSettings(bool interactive) {
-  DesktopPluginConfig config;
-  const nlohmann::json& override_ = SdkConfig::OverrideDocument();
-  if (MemberOf(override_, "plugin")) {
-    config = DesktopPluginConfig::FromJson(override_);
-  } else if (eng::Resources::Exists(SdkConfig::kAssetPath)) {
+  // The assets' settings file first, then the settings document member by member.
+  nlohmann::json merged = nlohmann::json::object();
+  if (eng::Resources::Exists(SdkConfig::kAssetPath)) {
     std::string error;
-    if (auto doc = eng::Resources::ReadJson(SdkConfig::kAssetPath, &error)) config = DesktopPluginConfig::FromJson(*doc);
+    if (auto doc = eng::Resources::ReadJson(SdkConfig::kAssetPath, &error)) {
+      if (const nlohmann::json* p = MemberOf(*doc, "plugin"); p && p->is_object()) merged = *p;
+    } else {
+      eng::log::Warn("sdk config: " + error);
+    }
   }
+  if (const nlohmann::json* p = MemberOf(SdkConfig::OverrideDocument(), "plugin")) {
+    if (p->is_object()) merged.update(*p);
+    else eng::log::Warn("sdk config: \"plugin\" is not an object; ignored");
+  }
+  DesktopPluginConfig config = DesktopPluginConfig::FromJson({{"plugin", merged}});
   // In a window a person closes the test advert; headless runs close it after its time.
   if (interactive) config.neverClose = true;
   return config;

@@ -8,7 +8,6 @@
 // networks the store cannot serve are answered at once, the others by the plugin (the
 // curator bounds how long it waits for them).
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 

@@ -1,6 +1,8 @@
 // SDK start-up, the centre's operations, settings from the settings document, secrets.
 #include "sdk/core/zelk_center.h"
 
+#include <thread>
+
 #include "sdk/core/db_local.h"
 #include "sdk/core/dev_info.h"
 #include "sdk/core/thread_timer.h"
@@ -222,6 +224,23 @@ TEST_F(ZelkStartTest, QuitStopsTheCounterSendsSessionTimeTellsThePluginAndQuits)
   EXPECT_EQ(*sessions[0].Field("TimerSec"), std::to_string(active));
   StepSeconds(2);
   EXPECT_EQ(timer->m_activeTimeSecond, active);  // no longer counting
+}
+
+TEST_F(ZelkStartTest, ClientIdFromAnotherThreadIsHandledOnTheMainThread) {
+  plugin_.config().answerDelay = 1000;  // the plugin itself stays silent
+  Configure();
+  Create();
+  Step(2);
+  std::thread other([] { sdk::ZSDK::Instance()->OnGetClientID(1, "id-from-java", "14", "77"); });
+  other.join();
+  EXPECT_TRUE(http_.RequestsTo("/api/init").empty());  // nothing ran on the other thread
+  EXPECT_EQ(sdk::DevInfo::mi_this()->_CLIENT_ID(), "");
+  Step();
+  EXPECT_EQ(sdk::DevInfo::mi_this()->_CLIENT_ID(), "id-from-java");
+  EXPECT_EQ(sdk::DevInfo::mi_this()->_OPERATING_SYSTEM_VERSION(), "14");
+  auto inits = http_.RequestsTo("/api/init");
+  ASSERT_EQ(inits.size(), 1u);
+  EXPECT_EQ(*inits[0].Field("GAID"), "id-from-java");
 }
 
 TEST_F(ZelkStartTest, PauseFreezesTheActiveTime) {

@@ -135,7 +135,10 @@ void StartMenu_manager::ActivateControl() {
 
 eng::Routine StartMenu_manager::IUnblock(float delay) {
   co_await eng::WaitSeconds(delay);
-  if (Scene_Manager* sm = Scene_Manager::insta) sm->BlockControlCollider(false, this);
+  // A switch that began meanwhile keeps its touches blocked.
+  Scene_Manager* sm = Scene_Manager::insta;
+  if (sm && sm->m_current_manager == this && sm->phase() == Scene_Manager::SwitchPhase::Idle)
+    sm->BlockControlCollider(false, this);
 }
 
 void StartMenu_manager::Complite(const std::string& _string, bool _value) {

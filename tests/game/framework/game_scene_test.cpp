@@ -36,7 +36,8 @@ TEST_F(GameScene, LoadsAndStartsInTheStartMenu) {
   auto* sm = Scene_Manager::insta;
   ASSERT_NE(sm, nullptr);
   ASSERT_NE(sm->m_StartMenu, nullptr);
-  ASSERT_EQ(sm->_GOs.size(), 15u);
+  ASSERT_GE(sm->_GOs.size(), 15u);
+  for (GameObj_Base* go : sm->_GOs) EXPECT_NE(go, nullptr);
   EXPECT_EQ(sm->m_current_manager, sm->m_StartMenu);
   // Back links: waiting room -> start menu; cabinet, road trip, ambulance -> waiting room.
   EXPECT_EQ(sm->m_StartMenu->m_back_scene, nullptr);

@@ -243,6 +243,29 @@ TEST_F(ZelkStartTest, ClientIdFromAnotherThreadIsHandledOnTheMainThread) {
   EXPECT_EQ(*inits[0].Field("GAID"), "id-from-java");
 }
 
+TEST_F(ZelkStartTest, ReferrerIsAskedOnlyOnTheFirstStart) {
+  Configure();
+  http_.Set("/api/install", eng::FakeResponse::Ok("{}"));
+  Create();
+  ASSERT_TRUE(StepUntilCreated());
+  Step(5);
+  EXPECT_GE(bridge_->IndexOf("GetInstallRefferer"), 0);
+  ASSERT_EQ(http_.RequestsTo("/api/install").size(), 1u);
+  EXPECT_FALSE(sdk::dbLocal::mi_this()->_firstStart());
+
+  // The next run of the app, with the same stored preferences.
+  Forget();
+  NewWorld();
+  Configure();
+  bridge_->calls.clear();
+  created_ = 0;
+  Create();
+  ASSERT_TRUE(StepUntilCreated());
+  Step(5);
+  EXPECT_EQ(bridge_->IndexOf("GetInstallRefferer"), -1);
+  EXPECT_EQ(http_.RequestsTo("/api/install").size(), 1u);
+}
+
 TEST_F(ZelkStartTest, PauseFreezesTheActiveTime) {
   Configure();
   Create();

@@ -108,6 +108,11 @@ class SdkFixture : public ::testing::Test {
     sdk::RegisterZelkCenterTypes();
     eng::trace::CaptureToMemory(true);
     eng::trace::ClearCaptured();
+    NewWorld();
+  }
+  // A fresh world with the plugin's pump (the SDK's singletons are left as they are).
+  void NewWorld() {
+    world_.reset();
     world_ = std::make_unique<eng::World>();
     world_->CreateObject("Plugin")->AddComponent<sdk::DesktopPluginPump>()->plugin = &plugin_;
   }

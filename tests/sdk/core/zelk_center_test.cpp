@@ -266,6 +266,41 @@ TEST_F(ZelkStartTest, ReferrerIsAskedOnlyOnTheFirstStart) {
   EXPECT_EQ(http_.RequestsTo("/api/install").size(), 1u);
 }
 
+TEST_F(ZelkStartTest, StoreAndSiteLinksByStore) {
+  using S = sdk::EStoreType;
+  Configure({{"m_urlYourSite", "https://site.test"}, {"m_developerName", "Small Paws"},
+             {"m_GooglePlay_PackageName", "com.paws.gp"}, {"m_Huawei_AppID", "10203"}});
+  Create();
+  auto* ads = sdk::ZelkAds::Instance();
+  auto* center = sdk::ZelkCenter::Instance();
+  const sdk::StoreAddresses& a = sdk::ZelkCenter::Addresses();
+  struct Case {
+    S store;
+    std::string rate, site, more;
+  };
+  const Case cases[] = {
+      {S::_GOOGLE_PLAY, a.googlePlayDetails + "com.paws.gp", "https://site.test/googlePlay/com.paws.gp",
+       a.googlePlaySearch + "pub%3ASmall%20Paws"},
+      {S::_HUAWEI, a.huaweiShare + "C10203", "https://site.test/huawei/10203", a.huaweiShare + "C10203"},
+      {S::_APPLE, "", "https://site.test", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(sdk::EnumName(c.store));
+    ads->me_storeType = c.store;
+    const size_t opened = device_.openedAddresses().size();
+    center->RateAppGotoMarket();
+    center->OpenSite();
+    center->MoreGames();
+    std::vector<std::string> expected;
+    for (const std::string* u : {&c.rate, &c.site, &c.more})
+      if (!u->empty()) expected.push_back(*u);
+    // Apple's identity is empty here and other stores have no site folder.
+    std::vector<std::string> got(device_.openedAddresses().begin() + static_cast<std::ptrdiff_t>(opened),
+                                 device_.openedAddresses().end());
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST_F(ZelkStartTest, PauseFreezesTheActiveTime) {
   Configure();
   Create();

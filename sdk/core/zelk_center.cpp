@@ -29,7 +29,11 @@
 #include "sdk/platforms/desktop_advert.h"
 #include "sdk/platforms/desktop_plugin.h"
 #include "sdk/platforms/main_thread.h"
+#include "sdk/ui/a_view.h"
+#include "sdk/ui/fader.h"
 #include "sdk/ui/locales.h"
+#include "sdk/ui/view_resources.h"
+#include "sdk/ui/views_full_screens.h"
 #include "sdk/ui/types.h"
 #include "sdk/ui/view_hooks.h"
 #include "sdk/ui/zelk_views.h"
@@ -166,6 +170,12 @@ void ZelkCenter::ResetForTests() {
   SdkHooks::Reset();
   AdsEnv::Reset();
   ui::ViewHooks::Reset();
+  ui::ZelkViews::ResetForTests();
+  ui::Fader::ResetForTests();
+  ui::ViewResources::ResetForTests();
+  ui::ViewsFullScreens::ResetForTests();
+  ui::Locales::ResetForTests();
+  ui::AView::ResetForTests();
   ZelkFacades::Reset();
 }
 

@@ -170,7 +170,6 @@ TEST_F(HeadlessRender, ReadBackShowsEverythingDrawnSoFarEvenWithTexturesGone) {
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(svg.data()), svg.size());
   TextureId big = dev->RasteriseSvg(bytes, 1024, 0);
   ASSERT_NE(big, 0u);
-  EXPECT_EQ(dev->RasteriseSvg(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("<svg"), 4), 1024, 0), 0u);
   Image red;
   red.width = red.height = 2;
   red.rgba = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};

@@ -177,9 +177,16 @@ struct SceneLoader::Impl : ReferenceResolver {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     std::string_view tail = slash == std::string_view::npos ? std::string_view{} : path.substr(slash);
-    for (GameObject* r : world.roots())
-      if (r->name() == first)
-        if (GameObject* hit = FindUnder(r, tail)) return hit;
+    // The roots of this load come first, then active roots, then the rest: a scene
+    // loaded after another (which stays in the world, inactive) finds its own objects.
+    if (res)
+      for (GameObject* r : res->roots)
+        if (r->name() == first)
+          if (GameObject* hit = FindUnder(r, tail)) return hit;
+    for (int pass = 0; pass < 2; ++pass)
+      for (GameObject* r : world.roots())
+        if (r->name() == first && r->activeSelf() == (pass == 0))
+          if (GameObject* hit = FindUnder(r, tail)) return hit;
     return nullptr;
   }
 

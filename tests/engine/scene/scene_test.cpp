@@ -255,6 +255,26 @@ TEST_F(SceneTest, ReferencesResolveForwardsRelativelyAndBeforeAwake) {
   EXPECT_TRUE(deep->targetSetAtAwake);
 }
 
+TEST_F(SceneTest, ASceneLoadedAfterAnotherFindsItsOwnObjectsFirst) {
+  World w;
+  // The first scene stays in the world, inactive, with a root of the same name.
+  SceneLoadResult first = SceneLoader(w).LoadText(R"({"objects": [{"name": "Camera"}, {"name": "Keep"}]})", "start.json");
+  ASSERT_TRUE(first.ok()) << first.AllErrors();
+  for (GameObject* r : first.roots) r->SetActive(false);
+  w.Find("/Keep")->SetActive(true);  // an object kept across loads stays reachable
+  SceneLoadResult second = SceneLoader(w).LoadText(R"({"objects": [
+    {"name": "User", "components": [{"type": "Probe", "fields": {"other": "/Camera", "list": ["/Keep#Probe"]}}]},
+    {"name": "Camera", "components": [{"type": "Probe"}]}]})", "game.json");
+  EXPECT_FALSE(second.ok());  // "/Keep" has no Probe: the kept object was found, not skipped
+  SceneLoadResult third = SceneLoader(w).LoadText(R"({"objects": [
+    {"name": "User", "components": [{"type": "Probe", "fields": {"other": "/Camera"}}]},
+    {"name": "Camera"}]})", "game.json");
+  ASSERT_TRUE(third.ok()) << third.AllErrors();
+  Probe* user = third.roots[0]->GetComponent<Probe>();
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->other, third.roots[1]);
+}
+
 // ---------------------------------------------------------------- prefabs
 
 constexpr const char* kBalloonPrefab = R"({

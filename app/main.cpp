@@ -41,6 +41,7 @@
 #endif
 #if defined(AH_HAS_SDK) && defined(AH_HAS_GAME) && __has_include("game/framework/game_app.h")
 #include "game/framework/game_app.h"
+#include "sdk/core/zelk_center.h"
 #include "sdk/core/zelk_preloader.h"
 #define APP_HAS_BOOT 1
 #endif
@@ -197,6 +198,11 @@ int main(int argc, char** argv) {
   if (!speakers) audioRecorder = eng::backend::CreateRecordingAudio();
 
   app::RegisterAllTypes();
+#ifdef APP_HAS_BOOT
+  // The full SDK (its object's types, and the preloader's creator); with a window its
+  // test adverts wait for a person to close them.
+  sdk::UseFullSdk(!headless);
+#endif
 
   if (opt.validate) {
     auto problems = eng::ValidateContent("scenes", "prefabs");

@@ -74,4 +74,9 @@ void Game_Manager::FinishGame() {
   b_Playing = false;
 }
 
+void Area_Standin_manager::ActivateControl() {
+  Game_Manager::ActivateControl();
+  if (Scene_Manager::insta) Scene_Manager::insta->BlockControlCollider(false, this);
+}
+
 }  // namespace game

@@ -89,7 +89,7 @@ TEST_F(SceneSwitch, LaterSwitchRunsFourStepsWithOneInterstitial) {
   EXPECT_NEAR(Now() - tEnter, 0.75f, 0.06f);
   EXPECT_EQ(Events("scene_control").at(0)["scene"], "MainMenu_manager");
   EXPECT_FLOAT_EQ(fade->alpha(), 0.0f);
-  EXPECT_TRUE(blocker->enabled());  // the area unblocks touches itself
+  EXPECT_FALSE(blocker->enabled());  // the waiting room hands touches back once in control
   EXPECT_EQ(ads.requests, 1);
 }
 

@@ -297,6 +297,11 @@ int main(int argc, char** argv) {
         auto t0 = std::chrono::steady_clock::now();
         video->PumpEvents();
         eng::Http::Instance().Poll();
+        // A fixed clock runs frames far faster than real time; while a request is in
+        // flight, frames keep to real time so that waits counted in game time (time-outs,
+        // retries) mean what they say against a real server.
+        if (fixedDt > 0 && eng::Http::Instance().pending() > 0)
+          std::this_thread::sleep_for(std::chrono::duration<double>(std::min(fixedDt, 0.05)));
         world.Step();
         auto t1 = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());

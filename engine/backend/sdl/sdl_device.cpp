@@ -17,6 +17,8 @@ Uint8 U8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface)
     : renderer_(renderer), surface_(surface), deferred_(surface != nullptr) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  software_ = surface != nullptr || (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -214,10 +216,82 @@ void SdlRenderDevice::Geometry(SDL_Texture* tex, SDL_BlendMode mode, const DrawV
   }
   if (tex) SDL_SetTextureBlendMode(tex, mode);
   else SDL_SetRenderDrawBlendMode(renderer_, mode);
-  if (SDL_RenderGeometry(renderer_, tex, verts_.data(), n, idx, ni) == 0) {
+  bool ok = false;
+  if (software_ && SplitLarge(tex, idx, ni)) {
+    // Nothing of it left on the output counts as drawn.
+    ok = splitIdx_.empty() || SDL_RenderGeometry(renderer_, tex, splitVerts_.data(), static_cast<int>(splitVerts_.size()),
+                                                 splitIdx_.data(), static_cast<int>(splitIdx_.size())) == 0;
+  } else {
+    ok = SDL_RenderGeometry(renderer_, tex, verts_.data(), n, idx, ni) == 0;
+  }
+  if (ok) {
     cur_.drawCalls++;
     cur_.triangles += ni / 3;
   }
+}
+
+bool SdlRenderDevice::SplitLarge(SDL_Texture* tex, const int* idx, int ni) {
+  // The software renderer finds a pixel's texel with 32-bit products of a triangle's
+  // doubled fixed-point area (8 times its area in pixels) and the texel coordinates: when
+  // area x texture size passes 2^28 they overflow, and the triangle shows misplaced
+  // texels or reads outside the texture (a crash). That is a full-screen 1280x720 quad
+  // with a texture over about 580 pixels wide, or a sprite several screens wide. Such
+  // triangles are halved along every edge (four alike triangles, no slivers) until each
+  // piece is small enough; pieces off the output are dropped. The renderer interpolates
+  // linearly in screen space and a midpoint's colour and uv are the means of its ends,
+  // so the pieces draw what the whole triangle should. Other triangles go as they are.
+  float extent = 256;  // colour channels, for triangles without a texture
+  if (tex) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+    extent = static_cast<float>(std::max({tw, th, 1}));
+  }
+  const float maxArea = static_cast<float>(1 << 27) / extent;  // half the limit, for rounding
+  auto area = [](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    return 0.5f * std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                            (b.position.y - a.position.y) * (c.position.x - a.position.x));
+  };
+  bool any = false;
+  for (int t = 0; t + 2 < ni && !any; t += 3) any = area(verts_[idx[t]], verts_[idx[t + 1]], verts_[idx[t + 2]]) > maxArea;
+  if (!any) return false;
+  int W = 0, H = 0;
+  SDL_GetRendererOutputSize(renderer_, &W, &H);
+  splitVerts_.assign(verts_.begin(), verts_.end());
+  splitIdx_.clear();
+  auto mid = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+    auto c = [](Uint8 p, Uint8 q) { return static_cast<Uint8>((p + q + 1) / 2); };
+    return SDL_Vertex{{(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f},
+                      {c(a.color.r, b.color.r), c(a.color.g, b.color.g), c(a.color.b, b.color.b), c(a.color.a, b.color.a)},
+                      {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f}};
+  };
+  constexpr int kMaxDepth = 16;
+  for (int t = 0; t + 2 < ni; t += 3) {
+    splitStack_.clear();
+    splitStack_.push_back({{idx[t], idx[t + 1], idx[t + 2]}, 0});
+    while (!splitStack_.empty()) {
+      Piece p = splitStack_.back();
+      splitStack_.pop_back();
+      const SDL_Vertex &a = splitVerts_[p.v[0]], &b = splitVerts_[p.v[1]], &c = splitVerts_[p.v[2]];
+      if (std::max({a.position.x, b.position.x, c.position.x}) < 0 || std::max({a.position.y, b.position.y, c.position.y}) < 0 ||
+          std::min({a.position.x, b.position.x, c.position.x}) > W || std::min({a.position.y, b.position.y, c.position.y}) > H)
+        continue;  // off the output
+      if (p.depth >= kMaxDepth || area(a, b, c) <= maxArea) {
+        splitIdx_.insert(splitIdx_.end(), p.v, p.v + 3);
+        continue;
+      }
+      int base = static_cast<int>(splitVerts_.size());
+      SDL_Vertex ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);  // copies: the push may move a, b, c
+      splitVerts_.push_back(ab);
+      splitVerts_.push_back(bc);
+      splitVerts_.push_back(ca);
+      int d = p.depth + 1;
+      splitStack_.push_back({{p.v[0], base, base + 2}, d});
+      splitStack_.push_back({{base, p.v[1], base + 1}, d});
+      splitStack_.push_back({{base + 2, base + 1, p.v[2]}, d});
+      splitStack_.push_back({{base, base + 1, base + 2}, d});
+    }
+  }
+  return true;
 }
 
 void SdlRenderDevice::Replay() {

@@ -56,6 +56,10 @@ class SdlRenderDevice final : public RenderDevice {
   void Replay();
   void DropRecorded();
   void ApplyClip(bool on, const SDL_Rect& rc);
+  // Software renderer: when a triangle of the draw is too large for the renderer's
+  // arithmetic, puts the draw with every such triangle split into pieces into
+  // splitVerts_/splitIdx_ and returns true.
+  bool SplitLarge(SDL_Texture* tex, const int* idx, int ni);
   void Geometry(SDL_Texture* tex, SDL_BlendMode mode, const DrawVertex* v, int n, const int* idx, int ni, float H);
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
@@ -70,6 +74,11 @@ class SdlRenderDevice final : public RenderDevice {
   mutable std::unordered_map<TextureId, Tex> textures_;
   TextureId next_ = 1;
   std::vector<SDL_Vertex> verts_;
+  bool software_ = false;
+  std::vector<SDL_Vertex> splitVerts_;
+  std::vector<int> splitIdx_;
+  struct Piece { int v[3]; int depth; };
+  std::vector<Piece> splitStack_;
   std::vector<std::string> pending_;
   Stats cur_, last_;
 

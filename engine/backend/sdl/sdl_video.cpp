@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/backend/backend.h"
 #include "engine/backend/sdl/sdl_device.h"
@@ -135,6 +136,14 @@ std::unique_ptr<VideoBackend> CreateSdlVideo(const std::string& title, int width
     SDL_DestroyWindow(w);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) == 0) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    log::Info(std::string("window: ") + std::to_string(ow) + "x" + std::to_string(oh) + ", renderer " + info.name +
+              ((info.flags & SDL_RENDERER_ACCELERATED) ? " (accelerated" : " (software") +
+              ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync)" : ")"));
   }
   return std::make_unique<SdlVideo>(w, r);
 }

@@ -33,6 +33,16 @@ bool IsNeutral(uint32_t c) {
   return c == ' ' || c == '\t' || c == 0xA0 || (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) ||
          (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E) || (c >= 0x2000 && c <= 0x206F);
 }
+// Combining marks, joiners and variation selectors: they belong to the character
+// before them.
+bool IsMark(uint32_t c) {
+  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+         (c >= 0x200B && c <= 0x200F) || c == 0x2060 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFE20;
+}
+// Digits (European and Arabic-Indic), laid out left to right in any line.
+bool IsDigit(uint32_t c) {
+  return (c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
+}
 const char* ScriptOf(uint32_t c) {
   if (c >= 0x0590 && c <= 0x05FF) return "Hebr";
   if (c >= 0xFB1D && c <= 0xFB4F) return "Hebr";
@@ -147,40 +157,115 @@ TTF_Font* TtfText::Font(int chainIndex, const TextStyle& style) {
 }
 
 void TtfText::Split(std::string_view s, const TextStyle& style, std::vector<Run>& runs, bool& rtlParagraph) {
+  // Each character gets a direction and a font, then runs are cut where either
+  // changes. Directions follow the usual bidirectional rules, simplified to one line:
+  // the paragraph takes the direction of its first letter; digits are laid out left to
+  // right; a stretch of spaces and punctuation takes the direction of the letters on
+  // both sides when they agree and the paragraph's otherwise. Fonts: a letter or digit
+  // takes the first font of the chain that has it; punctuation stays in the font of the
+  // character before it when that font has it (so a run is shaped as a whole), else
+  // the following letter's font, else the first font that has it. Marks and joiners
+  // stay with the character before them.
   runs.clear();
   rtlParagraph = false;
+  auto& cs = chars_;
+  cs.clear();
+  const int chainSize = static_cast<int>(Chain(style).size());
+  auto firstWith = [&](uint32_t cp) {
+    for (int k = 0; k < chainSize; ++k) {
+      TTF_Font* f = Font(k, style);
+      if (f && TTF_GlyphIsProvided32(f, cp)) return k;
+    }
+    return -1;
+  };
+  auto provides = [&](int k, uint32_t cp) {
+    TTF_Font* f = k >= 0 ? Font(k, style) : nullptr;
+    return f && TTF_GlyphIsProvided32(f, cp);
+  };
   bool sawStrong = false;
-  int chainSize = static_cast<int>(Chain(style).size());
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t start = i;
-    uint32_t cp = Next(s, i);
-    bool neutral = IsNeutral(cp);
-    int font = 0;
-    bool rtl = IsRtl(cp);
-    if (!neutral) {
-      if (!sawStrong) { sawStrong = true; rtlParagraph = rtl; }
-      font = -1;
-      for (int k = 0; k < chainSize; ++k) {
-        TTF_Font* f = Font(k, style);
-        if (f && TTF_GlyphIsProvided32(f, cp)) { font = k; break; }
-      }
-      if (font < 0) font = 0;
+  for (size_t i = 0; i < s.size();) {
+    Char c;
+    c.begin = i;
+    c.cp = Next(s, i);
+    c.end = i;
+    c.cls = IsMark(c.cp) ? Char::Mark : IsDigit(c.cp) ? Char::Digit : IsNeutral(c.cp) ? Char::Neutral
+          : IsRtl(c.cp) ? Char::Right : Char::Left;
+    if (!sawStrong && (c.cls == Char::Left || c.cls == Char::Right)) {
+      sawStrong = true;
+      rtlParagraph = c.cls == Char::Right;
     }
-    if (!runs.empty() && (neutral || (runs.back().font == font && runs.back().rtl == rtl))) {
-      runs.back().end = i;
-      continue;
-    }
-    if (!runs.empty() && runs.size() == 1 && runs.back().font == -2) {
-      // Leading neutrals join the first strong run.
-      runs.back() = {font, runs.back().begin, i, rtl};
-      continue;
-    }
-    runs.push_back({neutral ? -2 : font, start, i, rtl});
+    if (c.cls == Char::Left || c.cls == Char::Right || c.cls == Char::Digit) c.font = std::max(firstWith(c.cp), 0);
+    cs.push_back(c);
   }
-  for (auto& r : runs)
-    if (r.font == -2) r.font = 0;
-  if (rtlParagraph) std::reverse(runs.begin(), runs.end());
+  if (cs.empty()) return;
+  const int n = static_cast<int>(cs.size());
+  const bool para = rtlParagraph;
+  // Direction each character presents to its neighbouring punctuation: letters their
+  // own; digits left to right after a left-to-right letter (or at the start of a
+  // left-to-right paragraph), right to left otherwise.
+  bool lastStrongRtl = para;
+  for (auto& c : cs) {
+    if (c.cls == Char::Left || c.cls == Char::Right) lastStrongRtl = c.cls == Char::Right;
+    if (c.cls == Char::Left) c.rtl = false, c.context = false;
+    else if (c.cls == Char::Right) c.rtl = true, c.context = true;
+    else if (c.cls == Char::Digit) c.rtl = false, c.context = lastStrongRtl;
+  }
+  for (int i = 0; i < n;) {
+    if (cs[i].cls != Char::Neutral && cs[i].cls != Char::Mark) { ++i; continue; }
+    int j = i;
+    while (j < n && (cs[j].cls == Char::Neutral || cs[j].cls == Char::Mark)) ++j;
+    bool before = i > 0 ? cs[i - 1].context : para;
+    bool after = j < n ? cs[j].context : para;
+    bool dir = before == after ? before : para;
+    for (int k = i; k < j; ++k) {
+      Char& c = cs[k];
+      if (c.cls == Char::Mark && k > 0) {
+        c.rtl = cs[k - 1].rtl;
+        c.font = cs[k - 1].font;
+        continue;
+      }
+      c.rtl = dir;
+      int prev = k > 0 && cs[k - 1].rtl == dir ? cs[k - 1].font : -1;
+      int next = j < n ? cs[j].font : -1;
+      if (provides(prev, c.cp)) c.font = prev;
+      else if (provides(next, c.cp)) c.font = next;
+      else if (int f = firstWith(c.cp); f >= 0) c.font = f;
+      else c.font = prev >= 0 ? prev : next >= 0 ? next : 0;
+    }
+    i = j;
+  }
+  // Embedding levels: 0 left to right and 1 right to left in a left-to-right line; 1
+  // and 2 in a right-to-left one; digits amid right-to-left text one level above it.
+  auto level = [&](const Char& c) {
+    if (c.rtl) return 1;
+    if (para) return 2;
+    return c.cls == Char::Digit && c.context ? 2 : 0;
+  };
+  for (const auto& c : cs) {
+    int lv = level(c);
+    if (!runs.empty() && runs.back().font == c.font && runs.back().level == lv) {
+      runs.back().end = c.end;
+      continue;
+    }
+    runs.push_back({c.font, c.begin, c.end, c.rtl, lv});
+  }
+  // Visual order: from the highest level down to the lowest odd one, every stretch of
+  // runs at that level or above is reversed.
+  int maxLevel = 0, minOdd = 3;
+  for (const auto& r : runs) {
+    maxLevel = std::max(maxLevel, r.level);
+    if (r.level % 2 == 1) minOdd = std::min(minOdd, r.level);
+  }
+  if (minOdd == 3) minOdd = maxLevel > 0 ? 1 : 3;
+  for (int lv = maxLevel; lv >= minOdd && lv >= 1; --lv) {
+    for (size_t a = 0; a < runs.size();) {
+      if (runs[a].level < lv) { ++a; continue; }
+      size_t b = a;
+      while (b < runs.size() && runs[b].level >= lv) ++b;
+      std::reverse(runs.begin() + static_cast<long>(a), runs.begin() + static_cast<long>(b));
+      a = b;
+    }
+  }
 }
 
 void TtfText::Prepare(TTF_Font* f, std::string_view text, bool rtl) {

@@ -27,7 +27,15 @@ class TtfText final : public TextRasteriser {
 
  private:
   struct Face { std::string file; long index = 0; };
-  struct Run { int font; size_t begin, end; bool rtl; };
+  struct Run { int font; size_t begin, end; bool rtl; int level; };
+  struct Char {
+    enum Class : uint8_t { Left, Right, Digit, Neutral, Mark } cls = Left;
+    uint32_t cp = 0;
+    size_t begin = 0, end = 0;
+    int font = 0;
+    bool rtl = false;      // laid out right to left
+    bool context = false;  // the direction it gives neighbouring punctuation
+  };
   TTF_Font* Font(int chainIndex, const TextStyle& style);
   // The chain for a style: the label's font first, then the fallbacks.
   const std::vector<Face>& Chain(const TextStyle& style);
@@ -43,6 +51,7 @@ class TtfText final : public TextRasteriser {
   std::vector<Face> faces_;  // every face used, indexed by Font()'s key
   std::map<std::tuple<std::string, long, int, int>, TTF_Font*> fonts_;
   std::vector<Run> runs_;
+  std::vector<Char> chars_;
   std::string scratch_;
 };
 

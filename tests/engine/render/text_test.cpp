@@ -105,6 +105,68 @@ TEST_F(TextTest, RightToLeftLineOrdersRunsFromTheRight) {
   EXPECT_EQ(runs[0].text, "abc ");
 }
 
+// Characters the run's font lacks come from the next font of the chain that has them,
+// so no character is drawn as the missing-glyph box.
+TEST_F(TextTest, CharactersTheRunsFontLacksComeFromTheChain) {
+  TextStyle st{"", 32, FontStyle::Normal};
+  auto codePoints = [](const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  struct Case { const char* text; std::vector<std::string> visual; } cases[] = {
+      {"สวัสดี?", {"สวัสดี", "?"}},
+      // Digits read left to right; the final "!" belongs to the right-to-left line and
+      // so ends up leftmost.
+      {"مرحبا 123!", {"!", "123", "مرحبا "}},
+      {"שלום? עולם 42.", {}},
+      {"你好? (1)", {}},
+      {"Hi สวัสดี? ok", {}},
+      {"Hi שלום? עולם ok", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<TextRun> runs;
+    ASSERT_TRUE(r->ShapeLine(c.text, st, runs)) << c.text;
+    std::string all;
+    std::vector<std::string> visual;
+    for (const auto& run : runs) {
+      EXPECT_EQ(run.glyphCount, codePoints(run.text)) << c.text << ": \"" << run.text << "\" in " << run.fontFile;
+      all += run.text;
+      visual.push_back(run.text);
+    }
+    EXPECT_EQ(codePoints(all), codePoints(c.text)) << c.text;
+    if (!c.visual.empty()) EXPECT_EQ(visual, c.visual) << c.text;
+  }
+  // A right-to-left stretch inside a left-to-right line reads right to left as a whole,
+  // even when it is cut into several runs.
+  std::vector<TextRun> runs;
+  ASSERT_TRUE(r->ShapeLine("Hi שלום? עולם ok", st, runs));
+  ASSERT_GE(runs.size(), 3u);
+  EXPECT_EQ(runs.front().text, "Hi ");
+  EXPECT_EQ(runs.back().text, " ok");
+  EXPECT_EQ(runs[1].text.rfind("עולם", 0), 0u) << runs[1].text;
+  // Drawn, the fallback glyph adds ink of its own to the line.
+  Image a, b;
+  for (Image* img : {&a, &b}) {
+    img->width = 300;
+    img->height = 60;
+    img->rgba.assign(300 * 60 * 4, 0);
+  }
+  ASSERT_TRUE(r->DrawLine("สวัสดี", st, Color(1, 1, 1, 1), a, 2, 2));
+  ASSERT_TRUE(r->DrawLine("สวัสดี?", st, Color(1, 1, 1, 1), b, 2, 2));
+  Image q;
+  q.width = 60;
+  q.height = 60;
+  q.rgba.assign(60 * 60 * 4, 0);
+  ASSERT_TRUE(r->DrawLine("?", st, Color(1, 1, 1, 1), q, 0, 2));
+  auto ink = [](const Image& img) {
+    int n = 0;
+    for (size_t i = 3; i < img.rgba.size(); i += 4) n += img.rgba[i];
+    return n;
+  };
+  EXPECT_NEAR(ink(b) - ink(a), ink(q), ink(q) / 10 + 255);
+}
+
 TEST_F(TextTest, DrawLineInksPixels) {
   Image img;
   img.width = 200;

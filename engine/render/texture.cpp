@@ -90,6 +90,116 @@ bool Number(const std::string& s, float& v) {
   return end != s.c_str() && v > 0;
 }
 
+bool Space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// The attributes of one element's tag body ("a=\"1\" b='2'"); false when malformed.
+bool Attributes(std::string_view tag, std::vector<std::pair<std::string_view, std::string_view>>& out) {
+  out.clear();
+  size_t i = 0;
+  while (true) {
+    while (i < tag.size() && Space(tag[i])) ++i;
+    if (i >= tag.size()) return true;
+    size_t n0 = i;
+    while (i < tag.size() && !Space(tag[i]) && tag[i] != '=') ++i;
+    std::string_view name = tag.substr(n0, i - n0);
+    while (i < tag.size() && Space(tag[i])) ++i;
+    if (name.empty() || i >= tag.size() || tag[i] != '=') return false;
+    ++i;
+    while (i < tag.size() && Space(tag[i])) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
+    char quote = tag[i++];
+    size_t end = tag.find(quote, i);
+    if (end == std::string_view::npos) return false;
+    out.emplace_back(name, tag.substr(i, end - i));
+    i = end + 1;
+  }
+}
+
+bool Float(std::string_view s, float& v) {
+  std::string t(s);
+  if (t.size() > 2 && t.compare(t.size() - 2, 2, "px") == 0) t.resize(t.size() - 2);
+  char* end = nullptr;
+  v = std::strtof(t.c_str(), &end);
+  return !t.empty() && end == t.c_str() + t.size() && std::isfinite(v);
+}
+
+// True for a picture that is nothing but one rectangle of one flat colour covering
+// its whole canvas: every raster of it is the same single colour, whatever its size.
+// Anything else, or anything not understood, is not flat.
+bool FlatSvg(std::span<const uint8_t> bytes) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  size_t start = text.find("<svg");
+  if (start == std::string_view::npos || start + 4 >= text.size() || !Space(text[start + 4])) return false;
+  // Only an XML declaration may come before the root.
+  std::string_view before = text.substr(0, start);
+  while (!before.empty() && Space(before.front())) before.remove_prefix(1);
+  while (!before.empty() && Space(before.back())) before.remove_suffix(1);
+  if (!before.empty() && !(before.starts_with("<?xml") && before.find("?>") == before.size() - 2)) return false;
+  size_t rootEnd = text.find('>', start);
+  if (rootEnd == std::string_view::npos || text[rootEnd - 1] == '/') return false;
+  std::vector<std::pair<std::string_view, std::string_view>> attrs;
+  if (!Attributes(text.substr(start + 4, rootEnd - start - 4), attrs)) return false;
+  float w = 0, h = 0, vx = 0, vy = 0, vw = 0, vh = 0;
+  bool hasW = false, hasH = false, hasBox = false;
+  for (auto [name, value] : attrs) {
+    if (name == "xmlns" || name == "version" || name == "xmlns:xlink") continue;
+    if (name == "width") hasW = Float(value, w) && w > 0;
+    else if (name == "height") hasH = Float(value, h) && h > 0;
+    else if (name == "viewBox") {
+      std::string vb(value);
+      for (char& c : vb)
+        if (c == ',') c = ' ';
+      hasBox = std::sscanf(vb.c_str(), "%f %f %f %f", &vx, &vy, &vw, &vh) == 4 && vw > 0 && vh > 0;
+      if (!hasBox) return false;
+    } else {
+      return false;
+    }
+  }
+  if (!hasBox) {
+    if (!hasW || !hasH) return false;
+    vw = w;
+    vh = h;
+  } else if (hasW && hasH && std::fabs(w / h - vw / vh) > 1e-4f * (w / h)) {
+    return false;  // the canvas would be letterboxed around the view box
+  } else if (hasW != hasH) {
+    return false;
+  }
+  // The body: one <rect .../> and the closing tag, nothing else.
+  std::string_view body = text.substr(rootEnd + 1);
+  size_t i = 0;
+  while (i < body.size() && Space(body[i])) ++i;
+  if (!body.substr(i).starts_with("<rect") || i + 5 >= body.size() || !Space(body[i + 5])) return false;
+  size_t close = body.find("/>", i);
+  if (close == std::string_view::npos || body.substr(i, close - i).find('>') != std::string_view::npos) return false;
+  if (!Attributes(body.substr(i + 5, close - i - 5), attrs)) return false;
+  size_t j = close + 2;
+  while (j < body.size() && Space(body[j])) ++j;
+  if (!body.substr(j).starts_with("</svg>")) return false;
+  j += 6;
+  while (j < body.size() && Space(body[j])) ++j;
+  if (j != body.size()) return false;
+  float x = 0, y = 0, rw = 0, rh = 0;
+  bool hasRw = false, hasRh = false, hasFill = false;
+  for (auto [name, value] : attrs) {
+    if (name == "x") { if (!Float(value, x)) return false; }
+    else if (name == "y") { if (!Float(value, y)) return false; }
+    else if (name == "width") hasRw = Float(value, rw);
+    else if (name == "height") hasRh = Float(value, rh);
+    else if (name == "fill") {
+      // A colour, not a paint server.
+      if (value.empty() || value.find("url") != std::string_view::npos || value == "none") return false;
+      hasFill = true;
+    } else if (name == "fill-opacity" || name == "opacity") {
+      float o = 0;
+      if (!Float(value, o)) return false;
+    } else {
+      return false;  // strokes, rounded corners, transforms, styles, ...
+    }
+  }
+  (void)hasFill;  // without a fill the rectangle is black
+  return hasRw && hasRh && x <= vx && y <= vy && x + rw >= vx + vw && y + rh >= vy + vh;
+}
+
 }  // namespace
 
 RenderDevice* RenderDevice::Get() { return gDevice; }
@@ -179,6 +289,7 @@ std::shared_ptr<Texture> Texture::FromBytes(std::span<const uint8_t> bytes, std:
     int w = 0, h = 0;
     if (ParseSvgSize(bytes, w, h) || (gDevice && gDevice->SvgNaturalSize(bytes, w, h))) {
       t->svg_ = true;
+      t->flat_ = FlatSvg(bytes);
       t->width_ = w;
       t->height_ = h;
       t->bytes_.assign(bytes.begin(), bytes.end());
@@ -269,7 +380,8 @@ TextureId Texture::Acquire(float screenPixels) {
     rasters_.clear();  // made on a device that is gone
     deviceEpoch_ = gEpoch;
   }
-  int bucket = svg_ ? SizeBucket(screenPixels) : 0;
+  // A flat picture looks the same at any size: its smallest raster serves them all.
+  int bucket = svg_ ? SizeBucket(flat_ ? 0.0f : screenPixels) : 0;
   for (const auto& r : rasters_)
     if (r.bucket == bucket) return r.id;
   TextureId id = 0;

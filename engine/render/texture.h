@@ -4,7 +4,9 @@
 // A Texture has a logical size in pixels (an SVG's own size, a bitmap's size) that
 // sprites measure their regions in. Device textures are made lazily when first
 // drawn: an SVG is rasterised at the pixel size it is drawn at, rounded up to a size
-// step (SizeBucket), and cached per (path, step). A picture that cannot be read or
+// step (SizeBucket), and cached per (path, step). An SVG that is one rectangle of one
+// flat colour over its whole canvas is rasterised once, at the smallest step, however
+// large it is drawn. A picture that cannot be read or
 // decoded logs once and draws as a grey placeholder box; nothing crashes.
 #include <cstdint>
 #include <functional>
@@ -32,6 +34,8 @@ class Texture {
   int height() const { return height_; }
   bool isSvg() const { return svg_; }
   bool missing() const { return missing_; }
+  // One flat colour over the whole picture (an SVG of a single covering rectangle).
+  bool flat() const { return flat_; }
 
   // The device texture to draw this picture about `screenPixels` wide or high (its
   // larger side). 0 when no device is set.
@@ -66,6 +70,7 @@ class Texture {
   Image image_;                 // run-time pixels
   int width_ = 0, height_ = 0;
   bool svg_ = false, missing_ = false;
+  bool flat_ = false;  // an SVG of one flat colour over its whole canvas
   struct Raster { int bucket; TextureId id; };
   std::vector<Raster> rasters_;
   uint32_t deviceEpoch_ = 0;

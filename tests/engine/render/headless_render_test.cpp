@@ -238,6 +238,54 @@ TEST_F(HeadlessRender, SpriteFollowsEveryMoveOfItsParentChain) {
   EXPECT_TRUE(redAt(img, 100, 50));
 }
 
+// A picture of one flat colour over its whole canvas looks the same at every size: it
+// is rasterised once, small, however large it is drawn, and still fills its quad.
+TEST_F(HeadlessRender, FlatPictureIsRasterisedSmallAtAnySize) {
+  const char* head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)";
+  struct Case { std::string svg; bool flat; } cases[] = {
+      {std::string(head) + R"(<rect width="16" height="16" fill="#ffffff"/></svg>)", true},
+      {R"(<?xml version="1.0"?> <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 4">)"
+       R"( <rect x="-1" y="0" width="10" height="4" fill="red" /> </svg>)", true},
+      // A second shape, a partial cover, a stroke, rounded corners, a gradient, a
+      // letterboxed canvas or a transform: not one colour everywhere.
+      {std::string(head) + R"(<rect width="16" height="16" fill="#fff"/><rect width="8" height="8"/></svg>)", false},
+      {std::string(head) + R"(<rect width="16" height="15" fill="#fff"/></svg>)", false},
+      {std::string(head) + R"(<rect width="16" height="16" fill="#fff" stroke="#000"/></svg>)", false},
+      {std::string(head) + R"(<rect width="16" height="16" rx="3" fill="#fff"/></svg>)", false},
+      {std::string(head) + R"x(<rect width="16" height="16" fill="url(#g)"/></svg>)x", false},
+      {std::string(head) + R"x(<rect width="16" height="16" transform="rotate(45)"/></svg>)x", false},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="16" viewBox="0 0 16 16">)"
+       R"(<rect width="16" height="16"/></svg>)", false},
+  };
+  for (const auto& c : cases) {
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.svg.data()), c.svg.size());
+    auto tex = Texture::FromBytes(bytes, "case.svg");
+    ASSERT_FALSE(tex->missing()) << c.svg;
+    EXPECT_EQ(tex->flat(), c.flat) << c.svg;
+    int w = 0, h = 0;
+    ASSERT_TRUE(video->device()->TextureSize(tex->Acquire(3000), w, h)) << c.svg;
+    if (c.flat) EXPECT_LE(std::max(w, h), 16) << c.svg;
+    else EXPECT_GE(std::max(w, h), 3000) << c.svg;
+  }
+  // Drawn several times the output's size under a see-through tint, it covers its quad
+  // evenly, edge to edge.
+  std::string white = std::string(head) + R"(<rect width="16" height="16" fill="#ffffff"/></svg>)";
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(white.data()), white.size());
+  auto* sr = AddSprite("fade", Sprite::Create(Texture::FromBytes(bytes, "fade.svg"), {0.5f, 0.5f}, 4), {0, 0, 0});
+  sr->transform()->setLocalScale({3, 1, 1});  // 12 x 4 units: 600 x 200 px
+  sr->color = Color(0, 0, 1, 0.5f);
+  AddSprite("under", SolidSprite(255, 0, 0, 10), {0, 0, 0});
+  sr->sortingOrder = 1;
+  Image img = Frame();
+  for (int x : {0, 60, 100, 199})
+    for (int y : {0, 50, 99}) {
+      Px p = At(img, x, y);
+      bool red = x >= 90 && x < 110 && y >= 40 && y < 60;
+      EXPECT_NEAR(p.b, 128, 2) << x << "," << y;
+      EXPECT_NEAR(p.r, red ? 128 : 0, 2) << x << "," << y;
+    }
+}
+
 TEST(SizeBucket, StepsGrowByHalvesAndThirds) {
   struct Case { float px; int bucket; } cases[] = {{0, 16}, {16, 16}, {17, 24}, {30, 32}, {33, 48}, {50, 64}, {65, 96}, {100, 128}, {5000, 4096}};
   for (auto c : cases) EXPECT_EQ(Texture::SizeBucket(c.px), c.bucket) << c.px;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
@@ -12,6 +15,79 @@
 namespace eng::backend {
 namespace {
 Uint8 U8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// The largest side, in pixels, a picture may have at its own size.
+constexpr double kMaxSvgSide = 16384;
+
+bool XmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The value of attribute `name` in an XML start tag (quoted with " or ').
+bool TagAttr(std::string_view tag, std::string_view name, std::string& out) {
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || !XmlSpace(tag[at - 1])) continue;
+    size_t i = at + name.size();
+    while (i < tag.size() && XmlSpace(tag[i])) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && XmlSpace(tag[i])) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    size_t end = tag.find(tag[i], i + 1);
+    if (end == std::string_view::npos) return false;
+    out.assign(tag.substr(i + 1, end - i - 1));
+    return true;
+  }
+  return false;
+}
+
+// A length in pixels (96 per inch); percentages and unknown units are not lengths.
+bool PixelLength(const std::string& v, double& px) {
+  const char* s = v.c_str();
+  char* end = nullptr;
+  double x = std::strtod(s, &end);
+  if (end == s || !std::isfinite(x)) return false;
+  std::string_view unit(end);
+  while (!unit.empty() && unit.back() == ' ') unit.remove_suffix(1);
+  double k = unit.empty() || unit == "px" ? 1 : unit == "pt" ? 96.0 / 72 : unit == "pc" ? 16 : unit == "mm" ? 96 / 25.4
+             : unit == "cm" ? 96 / 2.54 : unit == "in" ? 96 : unit == "em" || unit == "ex" ? 16 : 0;
+  if (k == 0) return false;
+  px = x * k;
+  return true;
+}
+
+// Whether rasterising the picture at its own size is safe: its root declares a width and
+// height (or a view box standing in for them) of at most kMaxSvgSide pixels. A root with
+// no size would take the size of its shapes, which only rasterising can tell.
+bool SvgOwnSizeFits(std::span<const uint8_t> svg) {
+  std::string_view text(reinterpret_cast<const char*>(svg.data()), svg.size());
+  size_t start = text.find("<svg");
+  if (start == std::string_view::npos) return false;
+  size_t end = text.find('>', start);
+  if (end == std::string_view::npos) return false;
+  std::string_view tag = text.substr(start + 4, end - start - 4);
+  double side[2] = {0, 0};
+  std::string v;
+  const char* names[2] = {"width", "height"};
+  for (int i = 0; i < 2; ++i)
+    if (TagAttr(tag, names[i], v) && !PixelLength(v, side[i])) side[i] = 0;
+  if (TagAttr(tag, "viewBox", v)) {
+    for (char& c : v)
+      if (c == ',') c = ' ';
+    double box[4];
+    const char* p = v.c_str();
+    int n = 0;
+    for (; n < 4; ++n) {
+      char* e = nullptr;
+      box[n] = std::strtod(p, &e);
+      if (e == p || !std::isfinite(box[n])) break;
+      p = e;
+    }
+    if (n == 4) {
+      if (side[0] <= 0) side[0] = box[2];
+      if (side[1] <= 0) side[1] = box[3];
+    }
+  }
+  return side[0] > 0 && side[1] > 0 && side[0] <= kMaxSvgSide && side[1] <= kMaxSvgSide;
+}
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface)
@@ -153,6 +229,9 @@ TextureId SdlRenderDevice::RasteriseSvg(std::span<const uint8_t> svg, int w, int
 
 bool SdlRenderDevice::SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) {
   if (Texture::ParseSvgSize(svg, w, h)) return true;
+  // Only rasterised at its own size when that size is known to be small: a picture that
+  // claims to be a billion pixels wide would be drawn into a buffer that big.
+  if (!SvgOwnSizeFits(svg)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
   if (rw) SDL_RWclose(rw);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -42,12 +43,19 @@ void SoundManager::Init() {
 }
 
 void SoundManager::FillTablesFromAssets() {
+  // Every sound and track has its file in the assets: one that is missing is named
+  // once here (it then stays silent), so a broken install is told apart from silence.
+  std::string missing;
+  auto note = [&missing](const std::string& name) { missing += (missing.empty() ? "" : ", ") + name; };
   for (auto& [name, value] : EnumTable(ESound{})) {
     if (value == ESound::s_None) continue;
     bool has = std::any_of(m_sounds.begin(), m_sounds.end(), [v = value](const CSound& s) { return s._sound == v; });
     if (has) continue;
     std::string path = "sounds/" + name + ".json";
-    if (!eng::Resources::Exists(path)) continue;
+    if (!eng::Resources::Exists(path)) {
+      note(name);
+      continue;
+    }
     if (eng::AudioClip* clip = eng::AudioClip::Load(path)) m_sounds.push_back({name, value, clip});
   }
   std::vector<std::string> files;
@@ -60,14 +68,18 @@ void SoundManager::FillTablesFromAssets() {
       files = eng::Resources::List("sounds/music", ".json");
       listed = true;
     }
+    bool found = false;
     for (const std::string& f : files) {
       bool main = f == name + ".json";
       bool alt = f.size() > name.size() + 6 && f.compare(0, name.size() + 1, name + "_") == 0 &&
                  std::all_of(f.begin() + name.size() + 1, f.end() - 5, [](char ch) { return ch >= '0' && ch <= '9'; });
       if (!main && !alt) continue;
+      found = true;
       if (eng::AudioClip* clip = eng::AudioClip::Load("sounds/music/" + f)) m_music.push_back({value, clip});
     }
+    if (!found) note("music " + name);
   }
+  if (!missing.empty()) eng::log::Warn("sounds missing from the assets (they stay silent): " + missing);
 }
 
 void SoundManager::LateUpdate() {

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/core/log.h"
 
 #include "rig.h"
 
@@ -217,6 +225,36 @@ TEST_F(SoundSettings, MusicOffAtStartUpPlaysNothing) {
   EXPECT_TRUE(Events("music").empty());
   EXPECT_FALSE(snd->m_Music->isPlaying());
   EXPECT_EQ(sm->lastTrack, EMusic::startMenu);  // remembered for when music comes back
+}
+
+// A broken install: the files that are there play, and the ones that are missing are
+// named in one warning instead of going silent unnoticed.
+struct SoundFiles : rig::Fixture {};
+TEST_F(SoundFiles, MissingSoundFilesAreNamedOnceAndTheRestStillLoad) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("ah_sounds_" + std::to_string(::getpid()));
+  fs::create_directories(root / "sounds" / "music");
+  const char* tone = R"({"notes": [{"wave": "sine", "note": "A5", "start": 0, "duration": 0.05, "volume": 0.3}]})";
+  std::ofstream(root / "sounds" / "s_Coin.json") << tone;
+  std::ofstream(root / "sounds" / "music" / "startMenu.json") << tone;
+  eng::Resources::SetRoot(root.string());
+  std::vector<std::string> warnings;
+  eng::log::SetSink([&](eng::LogLevel level, std::string_view line) {
+    if (level == eng::LogLevel::Warning) warnings.emplace_back(line);
+  });
+  SoundManager* snd = rig::MakeSound(*world, world->CreateObject("Game")->transform());
+  snd->Init();
+  eng::log::SetSink(nullptr);
+  fs::remove_all(root);
+
+  EXPECT_NE(snd->ClipOf(ESound::s_Coin), nullptr);
+  EXPECT_EQ(snd->ClipOf(ESound::s_Take), nullptr);
+  ASSERT_EQ(warnings.size(), 1u) << (warnings.empty() ? "" : warnings[0]);
+  const std::string& w = warnings[0];
+  EXPECT_NE(w.find("s_Take"), std::string::npos) << w;
+  EXPECT_NE(w.find("music road"), std::string::npos) << w;
+  EXPECT_EQ(w.find("s_Coin"), std::string::npos) << w;
+  EXPECT_EQ(w.find("startMenu"), std::string::npos) << w;
 }
 
 }  // namespace

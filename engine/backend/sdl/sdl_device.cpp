@@ -95,6 +95,13 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface)
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info{};
   software_ = surface != nullptr || (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+  if (software_) minify_ = std::make_unique<SoftMinifier>(renderer_);
+}
+
+void SdlRenderDevice::Free(SDL_Texture* t) {
+  if (!t) return;
+  if (minify_) minify_->Forget(t);
+  SDL_DestroyTexture(t);
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -103,8 +110,9 @@ SdlRenderDevice::~SdlRenderDevice() {
     RenderDevice::Set(nullptr);
   }
   DropRecorded();
-  for (auto& [id, t] : textures_) SDL_DestroyTexture(t.t);
+  for (auto& [id, t] : textures_) Free(t.t);
   textures_.clear();
+  minify_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -131,6 +139,7 @@ SDL_Texture* SdlRenderDevice::MakeTexture(SDL_Surface* s, int& w, int& h) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, conv);
   w = conv->w;
   h = conv->h;
+  if (t && minify_) minify_->Remember(t, conv);
   SDL_FreeSurface(conv);
   if (!t) {
     log::Warn(std::string("texture creation failed: ") + SDL_GetError());
@@ -269,21 +278,31 @@ void SdlRenderDevice::DestroyTexture(TextureId id) {
   for (Cmd& c : cmds_)
     if (c.lazy == id) { c.tex = t; c.lazy = 0; }
   if (used) doomed_.push_back(t);
-  else SDL_DestroyTexture(t);
+  else Free(t);
 }
 
 void SdlRenderDevice::DropRecorded() {
   cmds_.clear();
   recVerts_.clear();
   recIdx_.clear();
-  for (SDL_Texture* t : doomed_) SDL_DestroyTexture(t);
+  for (SDL_Texture* t : doomed_) Free(t);
   doomed_.clear();
-  for (auto& [id, e] : doomedLazy_)
-    if (e.t) SDL_DestroyTexture(e.t);
+  for (auto& [id, e] : doomedLazy_) Free(e.t);
   doomedLazy_.clear();
 }
 
 void SdlRenderDevice::ApplyClip(bool on, const SDL_Rect& rc) { SDL_RenderSetClipRect(renderer_, on ? &rc : nullptr); }
+
+bool SdlRenderDevice::Submit(SDL_Texture* tex, SDL_BlendMode mode, const int* idx, int ni) {
+  if (tex) SDL_SetTextureBlendMode(tex, mode);
+  else SDL_SetRenderDrawBlendMode(renderer_, mode);
+  if (software_ && SplitLarge(tex, idx, ni)) {
+    // Nothing of it left on the output counts as drawn.
+    return splitIdx_.empty() || SDL_RenderGeometry(renderer_, tex, splitVerts_.data(), static_cast<int>(splitVerts_.size()),
+                                                   splitIdx_.data(), static_cast<int>(splitIdx_.size())) == 0;
+  }
+  return SDL_RenderGeometry(renderer_, tex, verts_.data(), static_cast<int>(verts_.size()), idx, ni) == 0;
+}
 
 void SdlRenderDevice::Geometry(SDL_Texture* tex, SDL_BlendMode mode, const DrawVertex* v, int n, const int* idx, int ni,
                                float H) {
@@ -293,15 +312,16 @@ void SdlRenderDevice::Geometry(SDL_Texture* tex, SDL_BlendMode mode, const DrawV
     verts_[i].color = {U8(v[i].color.r), U8(v[i].color.g), U8(v[i].color.b), U8(v[i].color.a)};
     verts_[i].tex_coord = {v[i].uv.x, v[i].uv.y};
   }
-  if (tex) SDL_SetTextureBlendMode(tex, mode);
-  else SDL_SetRenderDrawBlendMode(renderer_, mode);
-  bool ok = false;
-  if (software_ && SplitLarge(tex, idx, ni)) {
-    // Nothing of it left on the output counts as drawn.
-    ok = splitIdx_.empty() || SDL_RenderGeometry(renderer_, tex, splitVerts_.data(), static_cast<int>(splitVerts_.size()),
-                                                 splitIdx_.data(), static_cast<int>(splitIdx_.size())) == 0;
+  // The software renderer: a texture drawn smaller goes as copies filtered down.
+  int groups = minify_ && tex ? minify_->Plan(tex, verts_.data(), n, idx, ni) : 0;
+  bool ok = true;
+  if (groups == 0) {
+    ok = Submit(tex, mode, idx, ni);
   } else {
-    ok = SDL_RenderGeometry(renderer_, tex, verts_.data(), n, idx, ni) == 0;
+    for (int g = 0; g < groups; ++g) {
+      const auto& gi = minify_->groupIndices(g);
+      ok = Submit(minify_->groupTexture(g), mode, gi.data(), static_cast<int>(gi.size())) && ok;
+    }
   }
   if (ok) {
     cur_.drawCalls++;

@@ -8,12 +8,17 @@
 // commands before it are dropped unseen. The replay makes the same renderer calls in
 // the same order as drawing at once would, so the pixels are the same. Likewise a large
 // SVG raster is made when a replay first draws with it (or its size is asked for).
+//
+// The software renderer samples the nearest texel; a texture it draws smaller than its
+// size is drawn from a copy filtered down to that size (SoftMinifier).
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/soft_minify.h"
 #include "engine/render/device.h"
 
 namespace eng::backend {
@@ -60,6 +65,8 @@ class SdlRenderDevice final : public RenderDevice {
   // arithmetic, puts the draw with every such triangle split into pieces into
   // splitVerts_/splitIdx_ and returns true.
   bool SplitLarge(SDL_Texture* tex, const int* idx, int ni);
+  // Sends triangles `idx` of verts_ to the renderer (split first when too large).
+  bool Submit(SDL_Texture* tex, SDL_BlendMode mode, const int* idx, int ni);
   void Geometry(SDL_Texture* tex, SDL_BlendMode mode, const DrawVertex* v, int n, const int* idx, int ni, float H);
   SDL_Renderer* renderer_;
   SDL_Surface* surface_;
@@ -75,6 +82,9 @@ class SdlRenderDevice final : public RenderDevice {
   TextureId next_ = 1;
   std::vector<SDL_Vertex> verts_;
   bool software_ = false;
+  std::unique_ptr<SoftMinifier> minify_;  // software renderer only
+  // Destroys one of our SDL textures and what is kept for it.
+  void Free(SDL_Texture* t);
   std::vector<SDL_Vertex> splitVerts_;
   std::vector<int> splitIdx_;
   struct Piece { int v[3]; int depth; };

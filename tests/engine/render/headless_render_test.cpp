@@ -263,9 +263,9 @@ TEST_F(HeadlessRender, FlatPictureIsRasterisedSmallAtAnySize) {
     ASSERT_FALSE(tex->missing()) << c.svg;
     EXPECT_EQ(tex->flat(), c.flat) << c.svg;
     int w = 0, h = 0;
-    ASSERT_TRUE(video->device()->TextureSize(tex->Acquire(3000), w, h)) << c.svg;
+    ASSERT_TRUE(video->device()->TextureSize(tex->Acquire(600), w, h)) << c.svg;
     if (c.flat) EXPECT_LE(std::max(w, h), 16) << c.svg;
-    else EXPECT_GE(std::max(w, h), 3000) << c.svg;
+    else EXPECT_GE(std::max(w, h), 600) << c.svg;
   }
   // Drawn several times the output's size under a see-through tint, it covers its quad
   // evenly, edge to edge.

@@ -11,6 +11,9 @@ printf '{"objects": [{"name": "Root", "children": [{"name": "Cam", "components":
 printf '{"objects": [{"name": "P", "prefab": "prefabs/does_not_exist.json"}]}' >"$tmp/missing_prefab.json"
 head -c 3000 /dev/urandom >"$tmp/garbage.json"
 deep=""; for i in $(seq 1 3000); do deep="$deep["; done; printf '%s' "$deep" >"$tmp/deep.json"
+printf '{"objects": [{"name": "R", "components": [{"type": "ButtonBase", "fields": {"m_receiver": "/Nope#Scene_Manager"}}]}]}' >"$tmp/dangling.json"
+nest='{"name": "leaf"}'; for i in $(seq 1 80); do nest="{\"name\": \"n\", \"children\": [$nest]}"; done
+printf '{"objects": [%s]}' "$nest" >"$tmp/deep_objects.json"
 
 check() {  # file, expected text in the error line
   local file="$1" want="$2" rc
@@ -32,4 +35,6 @@ check bad_value.json "/Root/Cam: Camera.orthographicSize: expected a number"
 check missing_prefab.json "prefab: cannot load prefab prefabs/does_not_exist.json"
 check garbage.json "malformed JSON"
 check deep.json "malformed JSON"
+check dangling.json '/R: ButtonBase.m_receiver: dangling reference "/Nope#Scene_Manager"'
+check deep_objects.json "objects nested deeper than"
 echo ok

@@ -272,9 +272,15 @@ TEST_F(LoopbackTest, EventBatchesGoEvery5Point5SecondsAndAcknowledgementsTrimThe
     server_.Push("/api/events", reply);
     for (int i = 0; i < 3; ++i) net().AddEvents("level", "start", "e" + std::to_string(i), i);
     const double start = eng::Time::timeAsDouble();
+    eng::trace::ClearCaptured();
     ASSERT_TRUE(WaitRequests(1));
-    const double waited = eng::Time::timeAsDouble() - start;
-    EXPECT_LE(waited, 5.5 + 0.25);
+    // When the batch was sent (not when it arrived: the loopback takes real time).
+    double sentAt = -1;
+    for (const auto& e : Traced("http_request"))
+      if (std::string path = e.value("path", ""); path.size() >= 11 && path.ends_with("/api/events"))
+        sentAt = e.value("t", -1.0);
+    ASSERT_GE(sentAt, 0) << "no batch was sent";
+    EXPECT_LE(sentAt - start, 5.5 + 2 * eng::Time::FixedFrameTime() + 1e-3);  // the wait, and the frame it ends on
     Settle();
     if (ack.report) ASSERT_TRUE(WaitRequests(2));
     Settle();

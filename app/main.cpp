@@ -229,7 +229,9 @@ int main(int argc, char** argv) {
     for (auto& d : opt.dumps) last = std::max(last, d.time);
     if (playing) last = std::max(last, player.lastTime());
     double dt = fixedDt > 0 ? fixedDt : 1.0 / 60.0;
-    maxFrames = std::max<long long>(120, static_cast<long long>(last / dt) + 3);
+    // At most a day of frames, however far away the last scheduled time is.
+    double due = std::min(last / dt, 86400.0 / dt);
+    maxFrames = std::max<long long>(120, static_cast<long long>(due) + 3);
   }
 
   std::vector<app::TimedFile> screenshots = opt.screenshots, dumps = opt.dumps;

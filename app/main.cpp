@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
           if (!app::WriteDump(world, dumps[nextDump].file, error)) eng::log::Error(error);
           ++nextDump;
         }
-        if (fixedDt <= 0 && !headless) {
+        if (fixedDt <= 0 && !headless && !video->pacedByDisplay()) {
           // Pace a window at about 60 frames per second when the renderer does not.
           auto target = frameStart + std::chrono::microseconds(16667);
           auto now = std::chrono::steady_clock::now();

@@ -24,6 +24,8 @@ class VideoBackend {
   virtual bool quitRequested() const = 0;
   virtual void RequestQuit() = 0;
   virtual bool headless() const = 0;
+  // True when presenting waits for the display (vsync): the frame needs no other pacing.
+  virtual bool pacedByDisplay() const { return false; }
   // Called with true when the app goes to the background, false when it returns.
   std::function<void(bool paused)> onPause;
 };

@@ -18,7 +18,8 @@ namespace {
 
 class SdlVideo final : public VideoBackend {
  public:
-  SdlVideo(SDL_Window* w, SDL_Renderer* r) : window_(w), device_(std::make_unique<SdlRenderDevice>(r, nullptr)) {
+  SdlVideo(SDL_Window* w, SDL_Renderer* r, bool vsync)
+      : window_(w), device_(std::make_unique<SdlRenderDevice>(r, nullptr)), vsync_(vsync) {
     RenderDevice::Set(device_.get());
     if (text_.ok()) TextRasteriser::Set(&text_);
     Screen::SetSize(device_->width(), device_->height());
@@ -34,6 +35,7 @@ class SdlVideo final : public VideoBackend {
   bool quitRequested() const override { return quit_; }
   void RequestQuit() override { quit_ = true; }
   bool headless() const override { return false; }
+  bool pacedByDisplay() const override { return vsync_; }
 
   void PumpEvents() override {
     SDL_Event e;
@@ -105,6 +107,7 @@ class SdlVideo final : public VideoBackend {
   struct FingerMap { SDL_FingerID id; bool used; };
   SDL_Window* window_;
   std::unique_ptr<SdlRenderDevice> device_;
+  bool vsync_ = false;
   TtfText text_;
   std::vector<FingerMap> fingers_;
   bool quit_ = false;
@@ -138,14 +141,16 @@ std::unique_ptr<VideoBackend> CreateSdlVideo(const std::string& title, int width
     return nullptr;
   }
   SDL_RendererInfo info{};
+  bool vsync = false;
   if (SDL_GetRendererInfo(r, &info) == 0) {
+    vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(r, &ow, &oh);
     log::Info(std::string("window: ") + std::to_string(ow) + "x" + std::to_string(oh) + ", renderer " + info.name +
               ((info.flags & SDL_RENDERER_ACCELERATED) ? " (accelerated" : " (software") +
               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync)" : ")"));
   }
-  return std::make_unique<SdlVideo>(w, r);
+  return std::make_unique<SdlVideo>(w, r, vsync);
 }
 
 }  // namespace eng::backend

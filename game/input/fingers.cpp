@@ -34,6 +34,28 @@ eng::Routine C_FingerBase::IDelayedAnswer(float seconds) {
 
 void C_FingerBase::Show(bool value) { SetObjActive(value); }
 
+void C_FingerBase::CallSenderIfActive() {
+  if (!m_sender || m_function.empty()) return;
+  if (ActiveInHierarchy(this)) {
+    CallSender();
+  } else if (InputClass* hub = InputClass::insta) {
+    hub->RemoveController(this);
+  }
+}
+
+void C_FingerBase::AnswerGesture(const CGesture& gesture, float touchTime, CGesture::EType breakType) {
+  if (touchTime != 0) {
+    if (gesture.type == CGesture::none) {
+      StartDelayedAnswer(touchTime);
+    } else if (gesture.type == breakType) {
+      StopAllRoutines();
+      if (!Answered()) Answer();
+    }
+    return;
+  }
+  if (gesture.type == breakType && !Answered()) Answer();
+}
+
 // ---------------------------------------------------------------- C_Finger
 
 void C_Finger::Init() {
@@ -127,28 +149,12 @@ eng::Routine C_Finger::IAlternate() {
 
 void C_Finger::OnGesture(CGesture& gesture) {
   TouchReceiver::OnGesture(gesture);
-  if (!m_InZone) return;
-  if (f_TouchTime != 0) {
-    if (gesture.type == CGesture::none) {
-      StartDelayedAnswer(f_TouchTime);
-    } else if (gesture.type == m_BreakType) {
-      StopAllRoutines();
-      if (!m_toched) OnTapped();
-    }
-    return;
-  }
-  if (gesture.type == m_BreakType && !m_toched) OnTapped();
+  if (m_InZone) AnswerGesture(gesture, f_TouchTime, m_BreakType);
 }
 
 void C_Finger::OnTapped() {
   m_toched = true;
-  if (m_sender && !m_function.empty()) {
-    if (ActiveInHierarchy(this)) {
-      CallSender();
-    } else if (InputClass* hub = InputClass::insta) {
-      hub->RemoveController(this);
-    }
-  }
+  CallSenderIfActive();
   if (m_AutoDisable) {
     if (eng::Transform* t = transform()) t->SetParent(m_Parent, true);
     Show(false);
@@ -209,28 +215,12 @@ eng::Routine C_FingerSlide::ISlide() {
 
 void C_FingerSlide::OnGesture(CGesture& gesture) {
   TouchReceiver::OnGesture(gesture);
-  if (!m_InZone) return;
-  if (f_TouchTime != 0) {
-    if (gesture.type == CGesture::none) {
-      StartDelayedAnswer(f_TouchTime);
-    } else if (gesture.type == m_BreakType) {
-      StopAllRoutines();
-      if (!m_swiped) OnSwiped();
-    }
-    return;
-  }
-  if (gesture.type == m_BreakType && !m_swiped) OnSwiped();
+  if (m_InZone) AnswerGesture(gesture, f_TouchTime, m_BreakType);
 }
 
 void C_FingerSlide::OnSwiped() {
   m_swiped = true;
-  if (m_sender && !m_function.empty()) {
-    if (ActiveInHierarchy(this)) {
-      CallSender();
-    } else if (InputClass* hub = InputClass::insta) {
-      hub->RemoveController(this);
-    }
-  }
+  CallSenderIfActive();
   if (m_AutoDisable) Show(false);
 }
 

@@ -43,6 +43,12 @@ class C_FingerBase : public TouchReceiver {
   virtual void Answer() = 0;
   virtual bool Answered() const = 0;
   void Show(bool value);
+  // Calls the sender while this finger is shown; a hidden one leaves the input
+  // hub instead.
+  void CallSenderIfActive();
+  // A held touch starts the delayed answer (when a hold time is set); the
+  // breaking gesture answers at once.
+  void AnswerGesture(const CGesture& gesture, float touchTime, CGesture::EType breakType);
   static constexpr const char* kDelayed = "IDelayedAnswer";
 };
 

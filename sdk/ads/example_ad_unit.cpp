@@ -93,6 +93,36 @@ void ExampleAdUnit::ReportFailure(int code) {
   if (INetRequest* net = Net()) net->SendEventLoadFailed(me_adNetworkType, kind_, m_adUnitPrice, m_zelkAdId, code);
 }
 
+void ExampleAdUnit::LoadFullScreen(int price, int ruleId, std::shared_ptr<const RuleCrossData> creative,
+                                   bool showing) {
+  m_adUnitPrice = price;
+  // A unit on screen never starts another load.
+  const bool refuse = showing || (me_adUnitStatus != EAdUnitStatus::_FAILED &&
+                                  (me_adUnitStatus != EAdUnitStatus::_NULL || IsLock()));
+  LoadWith(price, ruleId, std::move(creative), refuse);
+}
+
+EAdUnitStatus ExampleAdUnit::ShowFullScreen(int time, bool& showing) {
+  if (me_adUnitStatus != EAdUnitStatus::_READY) return me_adUnitStatus;
+  showing = true;
+  if (mi_clientAdUnit) mi_clientAdUnit->Show(time);
+  return me_adUnitStatus;
+}
+
+void ExampleAdUnit::FailFullScreenLocally(int code, Scenario* scenario) {
+  // The unit's own refusal leaves a show in progress alone.
+  me_adUnitStatus = EAdUnitStatus::_FAILED;
+  ReportFailure(code);
+  if (!scenario) return;
+  scenario->OnShowing(true);
+  scenario->RunLoadNextAdUnit();
+}
+
+void ExampleAdUnit::ReportShowing(Scenario* scenario) {
+  if (scenario) scenario->OnShowing(false);
+  SendShowing();
+}
+
 void ExampleAdUnit::SendShowing() {
   if (INetRequest* net = Net()) net->SendEventShowing(me_adNetworkType, kind_, m_adUnitPrice, m_ruleId, m_zelkAdId);
 }
@@ -153,10 +183,7 @@ void ExampleBanner::Failed(int code) {
   Finished();
 }
 
-void ExampleBanner::OnShowing() {
-  if (scenario_) scenario_->OnShowing(false);
-  SendShowing();
-}
+void ExampleBanner::OnShowing() { ReportShowing(scenario_); }
 
 void ExampleBanner::OnClicked() {
   SendClick();
@@ -186,33 +213,17 @@ ExampleInterstitial::ExampleInterstitial(ScenarioInterstitial* scenario, EAdNetw
     : ExampleAdUnit(EAdUnitType::E::_INTERSTITIAL, network, ids), scenario_(scenario) {}
 
 void ExampleInterstitial::Load(int price, int ruleId, std::shared_ptr<const RuleCrossData> creative) {
-  m_adUnitPrice = price;
-  // A unit on screen never starts another load.
-  const bool refuse = showing_ || (me_adUnitStatus != EAdUnitStatus::_FAILED &&
-                                   (me_adUnitStatus != EAdUnitStatus::_NULL || IsLock()));
-  LoadWith(price, ruleId, std::move(creative), refuse);
+  LoadFullScreen(price, ruleId, std::move(creative), showing_);
 }
 
-EAdUnitStatus ExampleInterstitial::Show(int time) {
-  if (me_adUnitStatus != EAdUnitStatus::_READY) return me_adUnitStatus;
-  showing_ = true;
-  if (mi_clientAdUnit) mi_clientAdUnit->Show(time);
-  return me_adUnitStatus;
-}
+EAdUnitStatus ExampleInterstitial::Show(int time) { return ShowFullScreen(time, showing_); }
 
 void ExampleInterstitial::OnLoaded() {
   if (me_adUnitStatus != EAdUnitStatus::_LOADING) return;
   me_adUnitStatus = EAdUnitStatus::_READY;
 }
 
-void ExampleInterstitial::FailLocally(int code, const std::string&) {
-  // The unit's own refusal leaves a show in progress alone.
-  me_adUnitStatus = EAdUnitStatus::_FAILED;
-  ReportFailure(code);
-  if (!scenario_) return;
-  scenario_->OnShowing(true);
-  scenario_->RunLoadNextAdUnit();
-}
+void ExampleInterstitial::FailLocally(int code, const std::string&) { FailFullScreenLocally(code, scenario_); }
 
 void ExampleInterstitial::OnFailedToLoad(int code, const std::string&) {
   if (me_adUnitStatus != EAdUnitStatus::_LOADING && !showing_) return;
@@ -233,9 +244,7 @@ void ExampleInterstitial::Failed(int code) {
 }
 
 void ExampleInterstitial::OnShowing() {
-  if (!showing_) return;
-  if (scenario_) scenario_->OnShowing(false);
-  SendShowing();
+  if (showing_) ReportShowing(scenario_);
 }
 
 void ExampleInterstitial::OnClicked() { SendClick(); }
@@ -264,19 +273,10 @@ ExampleReward::ExampleReward(ScenarioReward* scenario, EAdNetworkType::E network
     : ExampleAdUnit(EAdUnitType::E::_REWARD, network, ids), scenario_(scenario) {}
 
 void ExampleReward::Load(int price, int ruleId, std::shared_ptr<const RuleCrossData> creative) {
-  m_adUnitPrice = price;
-  // A unit on screen never starts another load.
-  const bool refuse = showing_ || (me_adUnitStatus != EAdUnitStatus::_FAILED &&
-                                   (me_adUnitStatus != EAdUnitStatus::_NULL || IsLock()));
-  LoadWith(price, ruleId, std::move(creative), refuse);
+  LoadFullScreen(price, ruleId, std::move(creative), showing_);
 }
 
-EAdUnitStatus ExampleReward::Show(int time) {
-  if (me_adUnitStatus != EAdUnitStatus::_READY) return me_adUnitStatus;
-  showing_ = true;
-  if (mi_clientAdUnit) mi_clientAdUnit->Show(time);
-  return me_adUnitStatus;
-}
+EAdUnitStatus ExampleReward::Show(int time) { return ShowFullScreen(time, showing_); }
 
 void ExampleReward::OnLoaded() {
   if (me_adUnitStatus != EAdUnitStatus::_LOADING) return;
@@ -286,14 +286,7 @@ void ExampleReward::OnLoaded() {
     if (INetRequest* net = Net()) net->SendEventLoaded(me_adNetworkType, kind_, m_adUnitPrice, m_zelkAdId);
 }
 
-void ExampleReward::FailLocally(int code, const std::string&) {
-  // The unit's own refusal leaves a show in progress alone.
-  me_adUnitStatus = EAdUnitStatus::_FAILED;
-  ReportFailure(code);
-  if (!scenario_) return;
-  scenario_->OnShowing(true);
-  scenario_->RunLoadNextAdUnit();
-}
+void ExampleReward::FailLocally(int code, const std::string&) { FailFullScreenLocally(code, scenario_); }
 
 void ExampleReward::OnFailedToLoad(int code, const std::string&) {
   if (me_adUnitStatus != EAdUnitStatus::_LOADING && !showing_) return;
@@ -316,9 +309,7 @@ void ExampleReward::Failed(int code) {
 }
 
 void ExampleReward::OnShowing() {
-  if (!showing_) return;
-  if (scenario_) scenario_->OnShowing(false);
-  SendShowing();
+  if (showing_) ReportShowing(scenario_);
 }
 
 void ExampleReward::OnClicked() { SendClick(); }

@@ -86,6 +86,15 @@ class ExampleAdUnit : public IExampleAdUnit, public IOnClientAdUnit {
   bool ValidPrice() const { return m_adUnitPrice >= 0 && m_adUnitPrice <= 2; }
   void SendShowing();
   void SendClick();
+  // Tells the scenario the unit is on screen, then reports the showing.
+  void ReportShowing(Scenario* scenario);
+  // Steps shared by the interstitial and the rewarded unit, whose `showing` flag says
+  // a show is in progress: a unit on screen never starts another load; a ready unit
+  // shows and sets the flag; a local failure is reported and the scenario moves on to
+  // its next unit.
+  void LoadFullScreen(int price, int ruleId, std::shared_ptr<const RuleCrossData> creative, bool showing);
+  EAdUnitStatus ShowFullScreen(int time, bool& showing);
+  void FailFullScreenLocally(int code, Scenario* scenario);
   // The unit's own failure (a refusal, a bad price level, no client): handled at once.
   virtual void FailLocally(int code, const std::string& message) = 0;
 

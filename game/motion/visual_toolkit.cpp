@@ -80,6 +80,26 @@ eng::Routine Obj_Shaker::IShake() {
 
 namespace {
 float BlinkFactor(float degrees) { return eng::mathf::Clamp01(std::sin(degrees * eng::kDeg2Rad) * 0.5f + 0.5f); }
+
+// Restarts a blinker's timers, arms its blink count and sets it blinking.
+template <class Blinker>
+void ArmBlinker(Blinker& b) {
+  b.StopAllRoutines();
+  if (b.gameObject() && b.gameObject()->activeInHierarchy()) {
+    if (b.f_disableAfter > 0) b.StartRoutine(b.IDisableObj(b.f_disableAfter), "IDisableObj");
+    if (b.f_disableSpriteAfter > 0) b.StartRoutine(b.IDisableSprite(b.f_disableSpriteAfter), "IDisableSprite");
+  }
+  if (b.i_disableBlinkCounter > 0) b.f_needAngle = -90 + 360.0f * static_cast<float>(b.i_disableBlinkCounter);
+  b.m_enabled = true;
+}
+
+// Stops a blinker, shows its end object and hides it when it is told to.
+template <class Blinker>
+void EndBlinking(Blinker& b) {
+  b.Stop();
+  if (b.m_Enable_Obj_At_End) b.m_Enable_Obj_At_End->SetActive(true);
+  if (b.b_disableBlink_Obj) b.SetObjActive(false);
+}
 }  // namespace
 
 void SinColorBlinker::Init() {
@@ -101,13 +121,7 @@ void SinColorBlinker::Play() {
   yAngle = -90;
   SetColor(m_Color);
   if (m_render) m_render->setEnabled(true);
-  StopAllRoutines();
-  if (gameObject() && gameObject()->activeInHierarchy()) {
-    if (f_disableAfter > 0) StartRoutine(IDisableObj(f_disableAfter), "IDisableObj");
-    if (f_disableSpriteAfter > 0) StartRoutine(IDisableSprite(f_disableSpriteAfter), "IDisableSprite");
-  }
-  if (i_disableBlinkCounter > 0) f_needAngle = -90 + 360.0f * static_cast<float>(i_disableBlinkCounter);
-  m_enabled = true;
+  ArmBlinker(*this);
 }
 
 void SinColorBlinker::Stop() {
@@ -116,11 +130,7 @@ void SinColorBlinker::Stop() {
   m_enabled = false;
 }
 
-void SinColorBlinker::StopBlinking() {
-  Stop();
-  if (m_Enable_Obj_At_End) m_Enable_Obj_At_End->SetActive(true);
-  if (b_disableBlink_Obj) SetObjActive(false);
-}
+void SinColorBlinker::StopBlinking() { EndBlinking(*this); }
 
 void SinColorBlinker::LateUpdate() {
   if (!m_enabled) return;
@@ -162,13 +172,7 @@ void SinColorBlinkers::Play() {
   SetColor(m_Color);
   for (eng::SpriteRenderer* r : m_render)
     if (r) r->setEnabled(true);
-  StopAllRoutines();
-  if (gameObject() && gameObject()->activeInHierarchy()) {
-    if (f_disableAfter > 0) StartRoutine(IDisableObj(f_disableAfter), "IDisableObj");
-    if (f_disableSpriteAfter > 0) StartRoutine(IDisableSprite(f_disableSpriteAfter), "IDisableSprite");
-  }
-  if (i_disableBlinkCounter > 0) f_needAngle = -90 + 360.0f * static_cast<float>(i_disableBlinkCounter);
-  m_enabled = true;
+  ArmBlinker(*this);
 }
 
 void SinColorBlinkers::Stop() {
@@ -182,11 +186,7 @@ void SinColorBlinkers::Stop(eng::Color _col) {
   SetColor(_col);
 }
 
-void SinColorBlinkers::StopBlinking() {
-  Stop();
-  if (m_Enable_Obj_At_End) m_Enable_Obj_At_End->SetActive(true);
-  if (b_disableBlink_Obj) SetObjActive(false);
-}
+void SinColorBlinkers::StopBlinking() { EndBlinking(*this); }
 
 void SinColorBlinkers::LateUpdate() {
   if (!m_enabled) return;

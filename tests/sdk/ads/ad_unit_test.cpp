@@ -2,6 +2,7 @@
 // tables.
 #include "engine/core/type_registry.h"
 #include "ads_fixture.h"
+#include "tests/sdk/platforms/logging_unit.h"
 
 namespace adstest {
 namespace {
@@ -26,16 +27,7 @@ struct FakeViews : sdk::IPromotionViews {
   void Forget(sdk::IOnLoaderAdUnit*) override { calls.push_back("forget"); }
 };
 
-struct Listener : sdk::IOnClientAdUnit {
-  std::vector<std::string> log;
-  void OnLoaded() override { log.push_back("loaded"); }
-  void OnFailedToLoad(int code, const std::string&) override { log.push_back("failed " + std::to_string(code)); }
-  void OnShowing() override { log.push_back("showing"); }
-  void OnClicked() override { log.push_back("clicked"); }
-  void OnClosed() override { log.push_back("closed"); }
-  void OnDestroy() override { log.push_back("destroy"); }
-  void OnRewarded() override { log.push_back("rewarded"); }
-};
+using Listener = sdktest::LoggingUnit;
 
 std::shared_ptr<sdk::RuleCrossData> Creative(std::string icon, std::string screen, std::string video = "") {
   auto c = std::make_shared<sdk::RuleCrossData>();

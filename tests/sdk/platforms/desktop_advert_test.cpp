@@ -13,21 +13,13 @@
 #include "sdk/platforms/client.h"
 #include "sdk/platforms/desktop_plugin.h"
 #include "sdk/platforms/main_thread.h"
+#include "tests/sdk/platforms/logging_unit.h"
 
 namespace {
 
 using N = sdk::EAdNetworkType::E;
 
-struct Unit : sdk::IOnClientAdUnit {
-  std::vector<std::string> log;
-  void OnLoaded() override { log.push_back("loaded"); }
-  void OnFailedToLoad(int code, const std::string&) override { log.push_back("failed " + std::to_string(code)); }
-  void OnShowing() override { log.push_back("showing"); }
-  void OnClicked() override { log.push_back("clicked"); }
-  void OnClosed() override { log.push_back("closed"); }
-  void OnDestroy() override { log.push_back("destroy"); }
-  void OnRewarded() override { log.push_back("rewarded"); }
-};
+using Unit = sdktest::LoggingUnit;
 
 class DesktopAdvertTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include "sdk/core/umtd.h"
 #include "sdk/platforms/client.h"
 #include "sdk/platforms/main_thread.h"
+#include "tests/sdk/platforms/logging_unit.h"
 
 namespace {
 
@@ -29,16 +30,7 @@ struct Zsdk : sdk::IOnZSDK {
   void OnCrashReport(const std::string&, const std::string&) override { log.push_back("crash"); }
 };
 
-struct Unit : sdk::IOnClientAdUnit {
-  Log log;
-  void OnLoaded() override { log.push_back("loaded"); }
-  void OnFailedToLoad(int code, const std::string&) override { log.push_back("failed " + std::to_string(code)); }
-  void OnShowing() override { log.push_back("showing"); }
-  void OnClicked() override { log.push_back("clicked"); }
-  void OnClosed() override { log.push_back("closed"); }
-  void OnDestroy() override { log.push_back("destroy"); }
-  void OnRewarded() override { log.push_back("rewarded"); }
-};
+using Unit = sdktest::LoggingUnit;
 
 class DesktopPluginTest : public ::testing::Test {
  protected:

@@ -94,6 +94,25 @@ void LoaderAdUnit::Loaded() {
   });
 }
 
+void LoaderAdUnit::LoadFromIcon(EAdUnitType::E kind, std::shared_ptr<const RuleCrossData> creative) {
+  if (!Begin(kind, std::move(creative))) return;
+  if (Creative().m_urlIcon.empty()) {
+    Fail(100, "eeeeee");
+    return;
+  }
+  Download(Creative().m_urlIcon, [this](std::shared_ptr<eng::Texture> t) { OnLoadIcon(std::move(t)); });
+}
+
+void LoaderAdUnit::EndShowLater() {
+  // The screen went away after the load: the show ends at once.
+  IOnClientAdUnit* unit = mi_onClientAdUnit;
+  auto gen = generation_;
+  int mine = *gen;
+  main_thread::Later([gen, mine, unit] {
+    if (*gen == mine && unit) unit->OnDestroy();
+  });
+}
+
 void LoaderAdUnit::Download(const std::string& path, std::function<void(std::shared_ptr<eng::Texture>)> done) {
   auto gen = generation_;
   int mine = *gen;
@@ -186,12 +205,7 @@ void LoaderBanner::Destroy() {
 // ---- interstitial ----
 
 void LoaderInterstitial::Load(EAdNetworkType::E, std::shared_ptr<const RuleCrossData> creative, int) {
-  if (!Begin(EAdUnitType::E::_INTERSTITIAL, std::move(creative))) return;
-  if (Creative().m_urlIcon.empty()) {
-    Fail(100, "eeeeee");
-    return;
-  }
-  Download(Creative().m_urlIcon, [this](std::shared_ptr<eng::Texture> t) { OnLoadIcon(std::move(t)); });
+  LoadFromIcon(EAdUnitType::E::_INTERSTITIAL, std::move(creative));
 }
 
 void LoaderInterstitial::Show(int time) {
@@ -199,13 +213,7 @@ void LoaderInterstitial::Show(int time) {
     views->ShowInterstitial(this, mi_onClientAdUnit, Creative().m_urlClick, time);
     return;
   }
-  // The screen went away after the load: the show ends at once.
-  IOnClientAdUnit* unit = mi_onClientAdUnit;
-  auto gen = generation_;
-  int mine = *gen;
-  main_thread::Later([gen, mine, unit] {
-    if (*gen == mine && unit) unit->OnDestroy();
-  });
+  EndShowLater();
 }
 
 // ---- reward ----
@@ -214,12 +222,7 @@ void LoaderReward::SetVideoSource(VideoSource source) { Video() = std::move(sour
 
 void LoaderReward::Load(EAdNetworkType::E, std::shared_ptr<const RuleCrossData> creative, int) {
   m_videoClip.reset();
-  if (!Begin(EAdUnitType::E::_REWARD, std::move(creative))) return;
-  if (Creative().m_urlIcon.empty()) {
-    Fail(100, "eeeeee");
-    return;
-  }
-  Download(Creative().m_urlIcon, [this](std::shared_ptr<eng::Texture> t) { OnLoadIcon(std::move(t)); });
+  LoadFromIcon(EAdUnitType::E::_REWARD, std::move(creative));
 }
 
 void LoaderReward::OnLoadedDone() {
@@ -251,12 +254,7 @@ void LoaderReward::Show(int time) {
     views->ShowReward(this, mi_onClientAdUnit, Creative().m_urlClick, time);
     return;
   }
-  IOnClientAdUnit* unit = mi_onClientAdUnit;
-  auto gen = generation_;
-  int mine = *gen;
-  main_thread::Later([gen, mine, unit] {
-    if (*gen == mine && unit) unit->OnDestroy();
-  });
+  EndShowLater();
 }
 
 void LoaderReward::Destroy() {

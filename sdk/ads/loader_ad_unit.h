@@ -87,6 +87,10 @@ class LoaderAdUnit : public IClientAdUnit, public IOnLoaderAdUnit {
   // or the loader is gone).
   void Fail(int code, const std::string& message);
   void Loaded();
+  // Begin, then the icon (its path must be set: else failure 100), then the picture.
+  void LoadFromIcon(EAdUnitType::E kind, std::shared_ptr<const RuleCrossData> creative);
+  // Ends a show that found no screen to show on, on the next drain (as Fail does).
+  void EndShowLater();
   // Downloads base + path; `done` gets the picture or null (never after a newer load).
   void Download(const std::string& path, std::function<void(std::shared_ptr<eng::Texture>)> done);
   const RuleCrossData& Creative() const;

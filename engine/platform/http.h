@@ -105,6 +105,9 @@ std::string ChooseBoundary(const std::vector<HttpField>& fields, const std::func
 // The multipart/form-data body for the fields with the given boundary; the content
 // type to send is "multipart/form-data; boundary=" + boundary.
 std::string MultipartBody(const std::vector<HttpField>& fields, std::string_view boundary);
+// Percent-encodes every byte but the unreserved ones (letters, digits, - . _ ~), so
+// the text can stand as one path segment or query value.
+std::string PercentEncode(std::string_view text);
 
 }  // namespace http
 

@@ -6,6 +6,7 @@
 #include "engine/core/trace.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/device.h"
+#include "engine/platform/http.h"
 #include "engine/platform/java_bridge.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
@@ -48,21 +49,7 @@ std::string& TemplateOverride() {
 }
 
 // Percent-encoding of a query value (unreserved characters stay).
-std::string QueryValue(const std::string& text) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string QueryValue(const std::string& text) { return eng::http::PercentEncode(text); }
 
 // The scenarios behind the advertising facade.
 class ScenarioLink final : public IAdScenarios {

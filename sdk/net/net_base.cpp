@@ -1,7 +1,6 @@
 #include "sdk/net/net_base.h"
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 
 #include "engine/core/log.h"
@@ -49,20 +48,7 @@ bool IsGzipCommand(Commands::E c) {
 
 // Path segments from settings or the device are percent-encoded, so they cannot change
 // the address's shape.
-std::string EncodeSegment(const std::string& s) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string EncodeSegment(const std::string& s) { return eng::http::PercentEncode(s); }
 
 void TraceRequest(const std::string& cmd, const std::string& url) {
   std::string path = eng::AddressPath(url);

@@ -104,19 +104,15 @@ void AView::RecoverLostCurtain() {
   pendingClose_ = nullptr;
 }
 
-bool AView::ShowBehindCurtain(DL_OnDone onBlack) {
-  RecoverLostCurtain();
-  if (curtain_ != CurtainState::Hidden) return false;
-  curtain_ = CurtainState::Opening;
-  closeRequested_ = false;
-  auto atBlack = [this, onBlack = std::move(onBlack)]() {
+void AView::ThroughBlack(DL_OnDone onBlack, std::function<void()> change, std::function<void()> uncovered) {
+  auto atBlack = [this, onBlack = std::move(onBlack), change = std::move(change), uncovered = std::move(uncovered)]() {
     if (onBlack) onBlack();
-    Show();
+    change();
     if (Fader* f = Fader::_instance()) {
-      f->StartingFrom50([this] { FinishOpening(); });
+      f->StartingFrom50(uncovered);
       curtainSerial_ = f->_actionSerial();
     } else {
-      FinishOpening();
+      uncovered();
     }
   };
   if (Fader* f = Fader::_instance()) {
@@ -125,6 +121,14 @@ bool AView::ShowBehindCurtain(DL_OnDone onBlack) {
   } else {
     atBlack();
   }
+}
+
+bool AView::ShowBehindCurtain(DL_OnDone onBlack) {
+  RecoverLostCurtain();
+  if (curtain_ != CurtainState::Hidden) return false;
+  curtain_ = CurtainState::Opening;
+  closeRequested_ = false;
+  ThroughBlack(std::move(onBlack), [this] { Show(); }, [this] { FinishOpening(); });
   return true;
 }
 
@@ -148,22 +152,7 @@ bool AView::HideBehindCurtain(DL_OnDone onBlack) {
   }
   if (curtain_ != CurtainState::Shown) return false;
   curtain_ = CurtainState::Closing;
-  auto atBlack = [this, onBlack = std::move(onBlack)]() {
-    if (onBlack) onBlack();
-    Hide();
-    if (Fader* f = Fader::_instance()) {
-      f->StartingFrom50([this] { curtain_ = CurtainState::Hidden; });
-      curtainSerial_ = f->_actionSerial();
-    } else {
-      curtain_ = CurtainState::Hidden;
-    }
-  };
-  if (Fader* f = Fader::_instance()) {
-    f->StartingTo50(std::move(atBlack));
-    curtainSerial_ = f->_actionSerial();
-  } else {
-    atBlack();
-  }
+  ThroughBlack(std::move(onBlack), [this] { Hide(); }, [this] { curtain_ = CurtainState::Hidden; });
   return true;
 }
 

@@ -91,6 +91,9 @@ class AView : public eng::Component, public IAView {
   void Opened();
   void FinishOpening();
   void RecoverLostCurtain();
+  // The fader covers the screen (at once without one); then `onBlack` and `change`
+  // run, the fader uncovers it and `uncovered` runs (at once without a fader).
+  void ThroughBlack(DL_OnDone onBlack, std::function<void()> change, std::function<void()> uncovered);
   uint64_t curtainSerial_ = 0;
   bool traceOpen_ = false;
   CurtainState curtain_ = CurtainState::Hidden;

@@ -421,6 +421,22 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
+// Attaches this thread to `vm`, loads the classes and makes the bridge (start lock held).
+JavaBridge* BridgeOn(JavaVM* vm, std::string* error) {
+  g_vm = vm;
+  JNIEnv* env = Env();
+  if (!env) {
+    SetError(error, "cannot attach to the Java VM");
+    return nullptr;
+  }
+  if (std::string why = LoadClasses(env); !why.empty()) {
+    SetError(error, why);
+    return nullptr;
+  }
+  g_bridge = new JniBridge();  // lives until the process ends, like the VM
+  return g_bridge;
+}
+
 }  // namespace
 
 std::string FindJvmLibrary() {
@@ -480,18 +496,7 @@ JavaBridge* StartJavaVm(const std::vector<std::string>& classPath, std::string* 
       return nullptr;
     }
   }
-  g_vm = vm;
-  JNIEnv* env = Env();
-  if (!env) {
-    SetError(error, "cannot attach to the Java VM");
-    return nullptr;
-  }
-  if (std::string why = LoadClasses(env); !why.empty()) {
-    SetError(error, why);
-    return nullptr;
-  }
-  g_bridge = new JniBridge();  // lives until the process ends, like the VM
-  return g_bridge;
+  return BridgeOn(vm, error);
 }
 
 JavaBridge* AttachJavaVm(void* javaVm, std::string* error) {
@@ -501,18 +506,7 @@ JavaBridge* AttachJavaVm(void* javaVm, std::string* error) {
     SetError(error, "no Java VM given");
     return nullptr;
   }
-  g_vm = static_cast<JavaVM*>(javaVm);
-  JNIEnv* env = Env();
-  if (!env) {
-    SetError(error, "cannot attach to the Java VM");
-    return nullptr;
-  }
-  if (std::string why = LoadClasses(env); !why.empty()) {
-    SetError(error, why);
-    return nullptr;
-  }
-  g_bridge = new JniBridge();
-  return g_bridge;
+  return BridgeOn(static_cast<JavaVM*>(javaVm), error);
 }
 
 }  // namespace eng::backend

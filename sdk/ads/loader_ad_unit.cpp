@@ -76,22 +76,22 @@ bool LoaderAdUnit::Begin(EAdUnitType::E kind, std::shared_ptr<const RuleCrossDat
   return true;
 }
 
-void LoaderAdUnit::Fail(int code, const std::string& message) {
+template <class Report>
+void LoaderAdUnit::TellUnitLater(Report report) {
   auto gen = generation_;
   int mine = *gen;
   IOnClientAdUnit* unit = mi_onClientAdUnit;
-  main_thread::Later([gen, mine, unit, code, message] {
-    if (*gen == mine && unit) unit->OnFailedToLoad(code, message);
+  main_thread::Later([gen, mine, unit, report = std::move(report)] {
+    if (*gen == mine && unit) report(unit);
   });
 }
 
+void LoaderAdUnit::Fail(int code, const std::string& message) {
+  TellUnitLater([code, message](IOnClientAdUnit* unit) { unit->OnFailedToLoad(code, message); });
+}
+
 void LoaderAdUnit::Loaded() {
-  auto gen = generation_;
-  int mine = *gen;
-  IOnClientAdUnit* unit = mi_onClientAdUnit;
-  main_thread::Later([gen, mine, unit] {
-    if (*gen == mine && unit) unit->OnLoaded();
-  });
+  TellUnitLater([](IOnClientAdUnit* unit) { unit->OnLoaded(); });
 }
 
 void LoaderAdUnit::LoadFromIcon(EAdUnitType::E kind, std::shared_ptr<const RuleCrossData> creative) {
@@ -105,12 +105,7 @@ void LoaderAdUnit::LoadFromIcon(EAdUnitType::E kind, std::shared_ptr<const RuleC
 
 void LoaderAdUnit::EndShowLater() {
   // The screen went away after the load: the show ends at once.
-  IOnClientAdUnit* unit = mi_onClientAdUnit;
-  auto gen = generation_;
-  int mine = *gen;
-  main_thread::Later([gen, mine, unit] {
-    if (*gen == mine && unit) unit->OnDestroy();
-  });
+  TellUnitLater([](IOnClientAdUnit* unit) { unit->OnDestroy(); });
 }
 
 void LoaderAdUnit::Download(const std::string& path, std::function<void(std::shared_ptr<eng::Texture>)> done) {

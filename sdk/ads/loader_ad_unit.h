@@ -91,6 +91,10 @@ class LoaderAdUnit : public IClientAdUnit, public IOnLoaderAdUnit {
   void LoadFromIcon(EAdUnitType::E kind, std::shared_ptr<const RuleCrossData> creative);
   // Ends a show that found no screen to show on, on the next drain (as Fail does).
   void EndShowLater();
+  // Hands the listening unit to `report` on the next drain, unless a newer load started
+  // or the loader is gone by then.
+  template <class Report>
+  void TellUnitLater(Report report);
   // Downloads base + path; `done` gets the picture or null (never after a newer load).
   void Download(const std::string& path, std::function<void(std::shared_ptr<eng::Texture>)> done);
   const RuleCrossData& Creative() const;

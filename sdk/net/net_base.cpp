@@ -24,24 +24,6 @@ struct Pending {
   eng::HttpResult result;
 };
 
-// Waits for a request's answer, which lands in `state`: `send` starts the request with
-// the handler that stores it. Offline, nothing is sent and the answer is the offline
-// error, a frame later.
-eng::Routine IEAnswer(bool offline, std::shared_ptr<Pending> state, std::function<void(eng::HttpCallback)> send) {
-  if (offline) {
-    co_await eng::NextFrame{};
-    state->result.error = "offline (no server address set)";
-    co_return;
-  }
-  send([state](const eng::HttpResult& r) {
-    state->result = r;
-    state->done = true;
-  });
-  // The frame owns the state; the wait only borrows it.
-  Pending* waiting = state.get();
-  co_await eng::WaitUntil([waiting] { return waiting->done; });
-}
-
 bool IsGzipCommand(Commands::E c) {
   return c == Commands::E::_QURATOR_INIT || c == Commands::E::_QURATOR_SCENARIO_GET;
 }
@@ -213,9 +195,20 @@ eng::Routine NetBase::IESend(std::shared_ptr<NetInfo> info, bool isDelay) {
   const std::string cmd = Commands::Name(info->me_netCommand);
   TraceRequest(cmd, info->m_urlRequest);
   auto state = std::make_shared<Pending>();
-  co_await IEAnswer(info->offline, state, [&](eng::HttpCallback done) {
-    eng::Http::Instance().Post(info->m_urlRequest, info->ml_postParams, headers, std::move(done));
-  });
+  if (info->offline) {
+    co_await eng::NextFrame{};
+    state->result.error = "offline (no server address set)";
+  } else {
+    eng::Http::Instance().Post(info->m_urlRequest, info->ml_postParams, headers, [state](const eng::HttpResult& r) {
+      state->result = r;
+      state->done = true;
+    });
+    {
+      // The frame owns the state; the wait only borrows it.
+      Pending* waiting = state.get();
+      co_await eng::WaitUntil([waiting] { return waiting->done; });
+    }
+  }
   const std::string* ae = eng::FindHeader(headers, "Accept-Encoding");
   std::string text, why;
   bool ok = AnswerText(state->result, ae && ae->find("gzip") != std::string::npos, text, why);
@@ -228,9 +221,20 @@ eng::Routine NetBase::IESendGet(std::shared_ptr<NetInfo> info) {
   const std::string cmd = Commands::Name(info->me_netCommand);
   TraceRequest(cmd, info->m_urlRequest);
   auto state = std::make_shared<Pending>();
-  co_await IEAnswer(info->offline, state, [&](eng::HttpCallback done) {
-    eng::Http::Instance().Get(info->m_urlRequest, headers, std::move(done));
-  });
+  if (info->offline) {
+    co_await eng::NextFrame{};
+    state->result.error = "offline (no server address set)";
+  } else {
+    eng::Http::Instance().Get(info->m_urlRequest, headers, [state](const eng::HttpResult& r) {
+      state->result = r;
+      state->done = true;
+    });
+    {
+      // The frame owns the state; the wait only borrows it.
+      Pending* waiting = state.get();
+      co_await eng::WaitUntil([waiting] { return waiting->done; });
+    }
+  }
   const eng::HttpResult& r = state->result;
   if (r.ok() && r.body.empty()) {
     TraceResult(cmd, true, r.status, "");
@@ -352,7 +356,15 @@ void NetBase::OnReceiveSendEvents(const std::string& text, const std::any& statu
 eng::Routine NetBase::IELoadImage(std::string url, std::function<void(std::shared_ptr<eng::Texture>)> done) {
   TraceRequest("_IMAGE", url);
   auto state = std::make_shared<Pending>();
-  co_await IEAnswer(false, state, [&](eng::HttpCallback done) { eng::Http::Instance().Get(url, {}, std::move(done)); });
+  eng::Http::Instance().Get(url, {}, [state](const eng::HttpResult& r) {
+    state->result = r;
+    state->done = true;
+  });
+  {
+      // The frame owns the state; the wait only borrows it.
+      Pending* waiting = state.get();
+      co_await eng::WaitUntil([waiting] { return waiting->done; });
+    }
   std::shared_ptr<eng::Texture> texture;
   if (state->result.ok() && !state->result.body.empty()) {
     texture = eng::Texture::FromBytes(std::span<const uint8_t>(state->result.body.data(), state->result.body.size()),

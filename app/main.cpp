@@ -16,7 +16,6 @@
 #include "app/composition.h"
 #include "app/dump.h"
 #include "app/options.h"
-#include "app/screen_size.h"
 #include "app/touch_script.h"
 #include "engine/backend/audio_backend.h"
 #include "engine/backend/backend.h"
@@ -33,6 +32,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
 #include "engine/render/device.h"
+#include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 
 #if __has_include("engine/render/texture.h")
@@ -123,9 +123,7 @@ eng::SceneLoadResult LoadStartScene(eng::World& world, const SceneSource& src) {
 }
 
 nlohmann::json ScreenSizeJson() {
-  int w = 0, h = 0;
-  app::ScreenSize(w, h);
-  return {w, h};
+  return {eng::Screen::width(), eng::Screen::height()};
 }
 
 double Percentile(std::vector<double> v, double q) {
@@ -178,7 +176,10 @@ int main(int argc, char** argv) {
   // Platform services.
   eng::Prefs::Instance().Open(opt.dataDir.empty() ? eng::Prefs::DefaultDataDir() : opt.dataDir);
   eng::DesktopDevice device;
-  device.SetScreenSizeSource([](int& w, int& h) { app::ScreenSize(w, h); });
+  device.SetScreenSizeSource([](int& w, int& h) {
+    w = eng::Screen::width();
+    h = eng::Screen::height();
+  });
   eng::Device::SetInstance(&device);
   std::unique_ptr<eng::Http> http = eng::backend::CreateCurlHttp();
   if (http) eng::Http::SetInstance(http.get());

@@ -6,6 +6,11 @@
 #include "game/framework/scene_manager.h"
 #include "game/framework/sound_manager.h"
 #include "game/framework/ui_manager.h"
+#include "game/input/fingers.h"
+#include "game/input/following_item.h"
+#include "game/input/touch_input.h"
+#include "game/motion/path_movers.h"
+#include "game/ui/sliding_buttons.h"
 
 namespace game {
 
@@ -18,7 +23,7 @@ void Game_Manager::Init_AtStart() {
   }
   if (b_BackButtonAtStart)
     if (UI_Manager* ui = UI_Manager::_this())
-      if (ISlidingButton* back = PortOf<ISlidingButton>(ui->button_Back)) back->GetOn(true);
+      if (ui->button_Back) ui->button_Back->GetOn(true);
   b_Playing = false;
   m_JobCounter = 0;
   m_JobName.clear();
@@ -51,7 +56,7 @@ void Game_Manager::BackButton() {
 eng::Routine Game_Manager::BackToChooseGameDelayed() {
   co_await eng::WaitSeconds(time_back);
   if (UI_Manager* ui = UI_Manager::_this())
-    if (ISlidingButton* back = PortOf<ISlidingButton>(ui->button_Back)) back->GetAway(false);
+    if (ui->button_Back) ui->button_Back->GetAway(false);
   if (Scene_Manager* sm = Scene_Manager::insta) sm->SwitchScene(this, m_back_scene);
 }
 
@@ -62,8 +67,8 @@ void Game_Manager::DisableManager() {
   if (sm->m_Animals_manager) sm->m_Animals_manager->Init_AtStart();
   if (sm->m_Fingers_manager) sm->m_Fingers_manager->Init_AtStart();
   if (sm->m_UI_manager) sm->m_UI_manager->Init_AtStart();
-  if (IInputHub* hub = PortOf<IInputHub>(sm->m_InputClass)) hub->RemoveController(sm->m_itemController);
-  if (GameObj_Base* mover = sm->m_Camera_mover) {
+  if (sm->m_InputClass) sm->m_InputClass->RemoveController(sm->m_itemController);
+  if (MovePointToPoint* mover = sm->m_Camera_mover) {
     mover->StopAllRoutines();
     mover->m_enabled = false;
   }

@@ -13,6 +13,7 @@
 namespace game {
 
 struct CInstrumentAnimal;
+class SinColorBlinker;
 
 // A screen-width correction (places anchors and objects for the screen's aspect).
 class IScreenCorrection {
@@ -37,12 +38,26 @@ class IButtonReceiver {
   virtual void SetReceiver(eng::Component* receiver) = 0;
 };
 
+class ButtonBase;
+
 // A holder that slides a button in and out at a screen edge.
 class ISlidingButton {
  public:
+  // none after a reset; Away parked off screen; On on screen.
+  enum class EState { none = 0, GetOn = 1, On = 2, GetAway = 3, Away = 4 };
+
   virtual ~ISlidingButton() = default;
   virtual void GetOn(bool _delay) = 0;
   virtual void GetAway(bool _delay) = 0;
+  virtual void AtEndPos() = 0;
+  virtual void AtScreenPos() = 0;
+  // The holder sits at its on-screen position.
+  virtual bool OnScreen() const = 0;
+  virtual EState State() const = 0;
+  // x: seconds of the move on; y: of the move away.
+  virtual eng::Vec2 MoveTime() const = 0;
+  // The pressable buttons it carries.
+  virtual const std::vector<ButtonBase*>& Buttons() const = 0;
   // The press time of the holder's first button, seconds.
   virtual float FirstButtonPressTime() const = 0;
 };
@@ -69,9 +84,16 @@ class IPatient {
 class IInstrumentItem {
  public:
   virtual ~IInstrumentItem() = default;
+  virtual EInstrument Kind() const = 0;  // its e_Instrument
+  virtual eng::Vec3 Position() const = 0;
+  virtual void Activate() = 0;    // collider on, may be taken
+  virtual void DeActivate() = 0;  // collider off, may not be taken
+  virtual void NewRespPoint(eng::Vec3 _tpos) = 0;
+  virtual void Work(bool value) = 0;
+  virtual void HelpBlinker(bool _taken) = 0;
   virtual void Item_Move_On_Screen() = 0;
   virtual void Item_Move_Off_Screen() = 0;
-  virtual void SetHelpBlinkers(const std::vector<GameObj_Base*>& marks) = 0;
+  virtual void SetHelpBlinkers(const std::vector<SinColorBlinker*>& marks) = 0;
   virtual void ChildFollowers(const CInstrumentAnimal& _instrument) = 0;
   virtual void SetTakeable(bool value) = 0;
   virtual void EnableCollider(bool value) = 0;
@@ -81,6 +103,7 @@ class IInstrumentItem {
 class IShaker {
  public:
   virtual ~IShaker() = default;
+  virtual void Play() = 0;
   virtual void Stop() = 0;
 };
 

@@ -7,14 +7,18 @@
 #include "game/framework/enums.h"
 #include "game/framework/game_obj_base.h"
 #include "game/framework/record_fields.h"
+#include "game/input/following_item.h"
+#include "game/motion/visual_toolkit.h"
 
 namespace game {
+
+class Animal_base;
 
 // One kind of instrument and its copies in the scene.
 struct CInstrument {
   std::string _name;
   EInstrument _instrument = EInstrument::none;
-  std::vector<GameObj_Base*> _item;  // draggable instruments (IInstrumentItem)
+  std::vector<G_Following_Item*> _item;  // the copies of this instrument in the scene
 };
 
 // One step of a patient's treatment plan.
@@ -26,7 +30,7 @@ struct CInstrumentAnimal {
   bool _openMouthAnimIfAway = false;
   bool _idleAnimIfAway = false;
   std::vector<int> _points;
-  std::vector<GameObj_Base*> _helps_1;  // blinking target marks of this step
+  std::vector<SinColorBlinker*> _helps_1;  // blinking target marks of this step
   bool _happyAnim = false;
 };
 
@@ -34,17 +38,17 @@ struct CInstrumentAnimal {
 class Animals_manager : public GameObj_Base {
   ENG_COMPONENT(Animals_manager)
  public:
-  std::vector<GameObj_Base*> m_Animals;  // patients (IPatient)
+  std::vector<Animal_base*> m_Animals;  // one per patient kind, and the doctor
 
   void Init_AtStart() override;
   // The first patient of that kind; the first patient when none matches; none
   // when the registry is empty.
-  GameObj_Base* GetAnimal(EAnimal _animal);
+  Animal_base* GetAnimal(EAnimal _animal);
   void SpawnAnimal(EAnimal _animal, Vec2i _points);
   void SpawnAnimal(EAnimal _animal, eng::Transform* _spawnPoint, Vec2i _points);
 
  private:
-  GameObj_Base* Find(EAnimal _animal) const;
+  Animal_base* Find(EAnimal _animal) const;
 };
 
 // Instruments by kind.
@@ -53,14 +57,14 @@ class Instruments_manager : public GameObj_Base {
  public:
   std::vector<CInstrument> m_Instruments;
   int i_current_instrument = 0;
-  GameObj_Base* m_NextButtonShaker = nullptr;  // IShaker
+  Obj_Shaker* m_NextButtonShaker = nullptr;  // shakes the next-instrument button
 
   void Init_AtStart() override;
   void SpawnInstrument(EInstrument _instrument);
   void SpawnInstrument(const CInstrumentAnimal& _instrumentA);
-  GameObj_Base* GetInstrument(EInstrument _instrument);
-  GameObj_Base* GetInstrumentInactive(EInstrument _instrument);
-  GameObj_Base* GetCurrentInstrument();
+  G_Following_Item* GetInstrument(EInstrument _instrument);
+  G_Following_Item* GetInstrumentInactive(EInstrument _instrument);
+  G_Following_Item* GetCurrentInstrument();
   // The next-instrument button's message.
   void NextItem();
 
@@ -77,6 +81,9 @@ template <> struct eng::FieldTraits<game::CInstrument> {
     return game::detail::RecordObject(j, {"_name", "_instrument", "_item"}, c) && Member(j, "_name", v._name, c) &&
            Member(j, "_instrument", v._instrument, c) && Member(j, "_item", v._item, c);
   }
+  static void Remap(game::CInstrument& v, const ObjectRemap& m) {
+    FieldTraits<std::vector<game::G_Following_Item*>>::Remap(v._item, m);
+  }
 };
 
 template <> struct eng::FieldTraits<game::CInstrumentAnimal> {
@@ -90,5 +97,8 @@ template <> struct eng::FieldTraits<game::CInstrumentAnimal> {
            Member(j, "_openMouthAnimIfAway", v._openMouthAnimIfAway, c) &&
            Member(j, "_idleAnimIfAway", v._idleAnimIfAway, c) && Member(j, "_points", v._points, c) &&
            Member(j, "_helps_1", v._helps_1, c) && Member(j, "_happyAnim", v._happyAnim, c);
+  }
+  static void Remap(game::CInstrumentAnimal& v, const ObjectRemap& m) {
+    FieldTraits<std::vector<game::SinColorBlinker*>>::Remap(v._helps_1, m);
   }
 };

@@ -11,6 +11,13 @@
 #include "game/framework/sdk_link.h"
 #include "game/framework/sound_manager.h"
 #include "game/framework/ui_manager.h"
+#include "game/input/buttons.h"
+#include "game/input/fingers.h"
+#include "game/input/following_item.h"
+#include "game/input/touch_input.h"
+#include "game/minigames/finale.h"
+#include "game/motion/path_movers.h"
+#include "game/motion/visual_toolkit.h"
 
 namespace game {
 
@@ -57,9 +64,9 @@ void Scene_Manager::OnZelkCreate() {
 
 void Scene_Manager::InitAllSceneManagers() {
   if (m_Timer) m_Timer->Init();
-  if (IInputHub* hub = PortOf<IInputHub>(m_InputClass)) hub->InitHub();
-  for (eng::Component* c : _corr)
-    if (IScreenCorrection* corr = PortOf<IScreenCorrection>(c)) corr->Init();
+  if (m_InputClass) m_InputClass->InitHub();
+  for (xCorrection* c : _corr)
+    if (c) c->Init();
   for (GameObj_Base* go : _GOs)
     if (go) go->Init();
   for (Game_Manager* m : _scenes)
@@ -113,7 +120,7 @@ void Scene_Manager::BlockControlCollider(bool value, eng::Component* _scr) {
 }
 
 void Scene_Manager::BackGameButton(eng::Component* _script) {
-  if (IButtonReceiver* b = PortOf<IButtonReceiver>(m_Back_Button)) b->SetReceiver(_script);
+  if (m_Back_Button) m_Back_Button->SetReceiver(_script);
 }
 
 void Scene_Manager::CheckBackButton() {
@@ -136,12 +143,12 @@ void Scene_Manager::SwitchMiddle() {
     }
     m_old_Scene->SetObjActive(false);
   }
-  if (IFinale* f = PortOf<IFinale>(m_FinalSalut)) f->Off_Objects();
+  if (m_FinalSalut) m_FinalSalut->Off_Objects();
   if (b_first_init) {
     SwitchMiddleEND();
     return;
   }
-  IInputHub* hub = PortOf<IInputHub>(m_InputClass);
+  InputClass* hub = m_InputClass;
   auto answered = std::make_shared<bool>(false);
   SdkLink::Get().InterstitialShow(
       [hub](bool isBeforeShowing) {
@@ -188,10 +195,8 @@ void Scene_Manager::NewEnableControl() {
 void Scene_Manager::FinalSalut() {
   if (!m_FinalSalut) return;
   m_FinalSalut->SetObjActive(true);
-  if (IFinale* f = PortOf<IFinale>(m_FinalSalut)) {
-    f->Initilization();
-    f->SpawnEffect(0.25f, 15, 5);
-  }
+  m_FinalSalut->Initilization();
+  m_FinalSalut->SpawnEffect(0.25f, 15, 5);
 }
 
 void Scene_Manager::ItemPlaced(eng::Vec3 _pos, eng::Transform* _parent, ESound _magic) {

@@ -38,22 +38,30 @@ class Effect_Manager;
 class FadeScript;
 class mTimer;
 struct SdkLink;
+class xCorrection;
+class MovePointToPoint;
+class Fingers_Manager;
+class ButtonBase;
+class InputClass;
+class InputRaycast;
+class TouchItemControl;
+class Game_LevelEndSalut;
 
 class Scene_Manager : public eng::Component {
   ENG_COMPONENT(Scene_Manager)
  public:
   static inline Scene_Manager* insta = nullptr;
 
-  std::vector<eng::Component*> _corr;       // screen corrections (IScreenCorrection)
+  std::vector<xCorrection*> _corr;          // screen corrections
   std::vector<GameObj_Base*> _GOs;          // every game object of the scene
   std::vector<Game_Manager*> _scenes;       // every area manager
   eng::Camera* m_Camera = nullptr;
-  GameObj_Base* m_Camera_mover = nullptr;
+  MovePointToPoint* m_Camera_mover = nullptr;
   SoundManager* m_sound_manager = nullptr;
   UI_Manager* m_UI_manager = nullptr;
   Animals_manager* m_Animals_manager = nullptr;
   Effect_Manager* m_Effect_manager = nullptr;
-  GameObj_Base* m_Fingers_manager = nullptr;
+  Fingers_Manager* m_Fingers_manager = nullptr;
   Instruments_manager* m_Instrument_manager = nullptr;
   eng::Transform* m_AnchorLeft = nullptr;
   eng::Transform* m_AnchorRight = nullptr;
@@ -64,13 +72,13 @@ class Scene_Manager : public eng::Component {
   float fadeStartEnd = 1;
   float fadeMiddle = 0.75f;
   float fadeMiddleMod = 0;
-  GameObj_Base* m_Back_Button = nullptr;    // IButtonReceiver
-  eng::Component* m_InputClass = nullptr;   // IInputHub
-  eng::Component* m_InputRaycast = nullptr;
+  ButtonBase* m_Back_Button = nullptr;
+  InputClass* m_InputClass = nullptr;
+  InputRaycast* m_InputRaycast = nullptr;
   mTimer* m_Timer = nullptr;
-  eng::Component* m_itemController = nullptr;
+  TouchItemControl* m_itemController = nullptr;
   Game_Manager* m_current_manager = nullptr;
-  GameObj_Base* m_FinalSalut = nullptr;     // IFinale
+  Game_LevelEndSalut* m_FinalSalut = nullptr;
   Game_Manager* m_StartMenu = nullptr;
   Game_Manager* m_Reception = nullptr;
   Game_Manager* m_RoadTrip = nullptr;

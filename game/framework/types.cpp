@@ -13,6 +13,15 @@
 #include "game/framework/sound_manager.h"
 #include "game/framework/ui_manager.h"
 #include "game/hospital/start_menu_types.h"
+#include "game/hospital/types.h"
+#include "game/instruments/types.h"
+#include "game/hospital/animal_base.h"
+#include "game/input/buttons.h"
+#include "game/input/fingers.h"
+#include "game/input/touch_input.h"
+#include "game/minigames/finale.h"
+#include "game/motion/path_movers.h"
+#include "game/ui/sliding_buttons.h"
 
 #include "engine/render/particles.h"
 
@@ -147,6 +156,8 @@ void RegisterGameTypes() {
 
   // The motion toolkit, sliding buttons, sand clock, finale and start menu.
   RegisterStartMenuTypes();
+  RegisterInstrumentTypes();
+  RegisterHospitalTypes();
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/framework/ui_manager.h"
 
+#include "game/ui/sliding_buttons.h"
+
 namespace game {
 
 UI_Manager::~UI_Manager() {
@@ -13,7 +15,7 @@ void UI_Manager::Init() {
 }
 
 void UI_Manager::Init_AtStart() {
-  for (GameObj_Base* b : {button_Play, button_Zelk, button_Rate, button_Exit, button_Back, button_Next, SandClock})
+  for (UI_Button_Move* b : {button_Play, button_Zelk, button_Rate, button_Exit, button_Back, button_Next, SandClock})
     if (b) b->Init_AtStart();
 }
 

@@ -4,17 +4,19 @@
 
 namespace game {
 
+class UI_Button_Move;
+
 class UI_Manager : public GameObj_Base {
   ENG_COMPONENT(UI_Manager)
  public:
-  // Sliding button holders (ISlidingButton).
-  GameObj_Base* button_Play = nullptr;
-  GameObj_Base* button_Zelk = nullptr;
-  GameObj_Base* button_Rate = nullptr;
-  GameObj_Base* button_Exit = nullptr;
-  GameObj_Base* button_Back = nullptr;
-  GameObj_Base* button_Next = nullptr;
-  GameObj_Base* SandClock = nullptr;
+  // Sliding button holders.
+  UI_Button_Move* button_Play = nullptr;
+  UI_Button_Move* button_Zelk = nullptr;
+  UI_Button_Move* button_Rate = nullptr;
+  UI_Button_Move* button_Exit = nullptr;
+  UI_Button_Move* button_Back = nullptr;
+  UI_Button_Move* button_Next = nullptr;
+  UI_Button_Move* SandClock = nullptr;
 
   static inline UI_Manager* mc_this = nullptr;
   static UI_Manager* _this() { return mc_this; }

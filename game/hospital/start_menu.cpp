@@ -1,5 +1,7 @@
 #include "game/hospital/start_menu.h"
 
+#include "game/input/touch_input.h"
+
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -109,7 +111,7 @@ UI_Button_Move* StartMenu_manager::Holder(GameObj_Base* b) { return dynamic_cast
 
 void StartMenu_manager::SetWork(bool value) {
   if (Scene_Manager* sm = Scene_Manager::insta)
-    if (IInputHub* hub = PortOf<IInputHub>(sm->m_InputClass)) hub->SetWork(value);
+    if (sm->m_InputClass) sm->m_InputClass->SetWork(value);
 }
 
 void StartMenu_manager::Init_AtStart() {

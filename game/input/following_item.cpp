@@ -1,5 +1,8 @@
 #include "game/input/following_item.h"
 
+#include "game/hospital/animal_base.h"
+#include "game/motion/path_movers.h"
+
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -252,14 +255,14 @@ void G_Following_Item::DefaultParent() {
 
 void G_Following_Item::HelpBlinkerSet(bool value, bool _enable_disable) {
   if (!Active(this) || m_Help_Blinker.empty()) return;
-  for (GameObj_Base* mark : m_Help_Blinker) {
+  for (SinColorBlinker* mark : m_Help_Blinker) {
     if (!mark || !mark->gameObject()) continue;
     if (!b_ignore_target && !mark->gameObject()->CompareTag("Target")) continue;
     if (value) {
       if (_enable_disable) mark->gameObject()->SetActive(true);
-      if (mark->HasMethod("Play")) mark->Call("Play");
+      mark->Play();
     } else {
-      if (mark->HasMethod("Stop")) mark->Call("Stop");
+      mark->Stop();
       if (_enable_disable) mark->gameObject()->SetActive(false);
     }
   }
@@ -270,9 +273,10 @@ void G_Following_Item::Taken() {
   if (!b_OpenMouth && !b_WideOpenMouth) return;
   Scene_Manager* sm = Scene_Manager::insta;
   if (!sm || !sm->m_Animals_manager) return;
-  GameObj_Base* patient = sm->m_Animals_manager->GetAnimal(Global::game_choosed_animal);
-  if (!patient || !patient->gameObject()) return;
-  eng::Animator* anim = patient->gameObject()->GetComponentInChildren<eng::Animator>(true);
+  // The patient's animator is the one its mover drives (a character may carry other
+  // animators, for a prop or a second look, below it).
+  Animal_base* patient = sm->m_Animals_manager->GetAnimal(Global::game_choosed_animal);
+  eng::Animator* anim = patient && patient->m_MoverDirector ? patient->m_MoverDirector->m_Animator : nullptr;
   if (!anim) return;
   const std::string& state = anim->GetCurrentStateName();
   if (b_OpenMouth) {
@@ -502,5 +506,7 @@ eng::Routine Touch_Item::IColliderOff() {
   if (f_TimeColliderOff > 0) co_await eng::WaitSeconds(f_TimeColliderOff);
   if (m_Collider) m_Collider->setEnabled(true);
 }
+
+eng::Vec3 G_Following_Item::Position() const { return transform() ? transform()->position() : eng::Vec3{}; }
 
 }  // namespace game

@@ -24,6 +24,7 @@
 #include "game/framework/ports.h"
 #include "game/input/fingers.h"
 #include "game/input/touch_input.h"
+#include "game/motion/visual_toolkit.h"
 
 namespace eng {
 class Camera;
@@ -85,7 +86,7 @@ class G_Following_Item : public GameObj_Base, public IInstrumentItem {
   eng::Vec3 m_ItemOffset{-0.1f, 0.05f, -2};
   eng::Vec3 m_Item_ScaleOffset{};
   std::vector<CFingerPrms> m_Help_Fingers;
-  std::vector<GameObj_Base*> m_Help_Blinker;  // colour blinkers ("Play"/"Stop" by name)
+  std::vector<SinColorBlinker*> m_Help_Blinker;  // blinking marks on the patient
   bool b_ignore_target = false;
   ESound a_Take_Sound = ESound::s_Take;
   ESound a_ReturnToResp = ESound::s_to_Resp;
@@ -121,10 +122,10 @@ class G_Following_Item : public GameObj_Base, public IInstrumentItem {
   void Init() override;
   void Init_AtStart() override;
   virtual void InitPoints(float _right_x, float _left_x);
-  virtual void HelpBlinker(bool _taken) {}
+  void HelpBlinker(bool _taken) override {}
   virtual void HelpBlinkerSet(bool value, bool _enable_disable);
-  virtual void Activate();
-  virtual void DeActivate();
+  void Activate() override;
+  void DeActivate() override;
   virtual void Taken();
   virtual void ItemControllerTouched() {}
   virtual void ItemFree();
@@ -138,7 +139,7 @@ class G_Following_Item : public GameObj_Base, public IInstrumentItem {
   virtual void On_Target_Position() {}
   virtual void OnGesture(CGesture& gesture) {}
   virtual void OnGestureRaw(CGesture& gesture) {}
-  virtual void Work(bool value) {}
+  void Work(bool value) override {}
   virtual void WorkSetup(int count) { i_Need_Jobs_Counter = count; }
   virtual void WorkChange(float count) {}
   virtual void WorkSetup(bool value) {}
@@ -147,7 +148,7 @@ class G_Following_Item : public GameObj_Base, public IInstrumentItem {
 
   void EnableCollider(bool value) override;
   void DefaultParent();
-  void NewRespPoint(eng::Vec3 _tpos) { m_Resp_Point = _tpos; }
+  void NewRespPoint(eng::Vec3 _tpos) override { m_Resp_Point = _tpos; }
   eng::Routine I_Item_Move_To_Target_Position(eng::Vec3 _pos2, float _timeMove, eng::Quat _rotation,
                                               eng::Vec3 _targetScale);
   // Starts the move to a target as a routine of this instrument.
@@ -158,7 +159,9 @@ class G_Following_Item : public GameObj_Base, public IInstrumentItem {
   eng::Routine I_FollowToRespPoint();
 
   // IInstrumentItem
-  void SetHelpBlinkers(const std::vector<GameObj_Base*>& marks) override { m_Help_Blinker = marks; }
+  EInstrument Kind() const override { return e_Instrument; }
+  eng::Vec3 Position() const override;
+  void SetHelpBlinkers(const std::vector<SinColorBlinker*>& marks) override { m_Help_Blinker = marks; }
   void SetTakeable(bool value) override { b_mayTaken = value; }
 
   // Whether one of the automatic moves (slides, flight back, move to a target) runs.

@@ -8,7 +8,7 @@ void Practice_Area_manager::ActivateControl() {
   Scene_Manager* sm = Scene_Manager::insta;
   if (!sm) return;
   sm->BlockControlCollider(false, this);
-  if (auto* ctrl = dynamic_cast<TouchItemControl*>(sm->m_itemController)) ctrl->Initilization();
+  if (TouchItemControl* ctrl = sm->m_itemController) ctrl->Initilization();
   SetJob(m_job, i_job_count);
   for (GameObj_Base* go : m_Items)
     if (IInstrumentItem* item = PortOf<IInstrumentItem>(go)) item->Item_Move_On_Screen();

@@ -71,7 +71,7 @@ class InputClass : public eng::Component, public IInputHub {
   void SendGesture(eng::Vec2 start, eng::Vec2 end, float timer, int tapCount, int phase, eng::Vec2 _deltaPos, int _id);
   void SendTouchToControllers(CGesture& gesture);
   void AddController(TouchReceiver* _touch);
-  void RemoveController(TouchReceiver* _touch);
+  virtual void RemoveController(TouchReceiver* _touch);
   void BlockReceivers(bool _block, TouchReceiver* _receiiver);
   bool IsRegistered(const TouchReceiver* r) const;
 

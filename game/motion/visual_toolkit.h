@@ -37,7 +37,7 @@ class Obj_Shaker : public GameObj_Base, public IShaker {
   void Init() override;
   // Takes the rest position and shakes. Played again during a shake, it keeps the
   // rest position it took first (the present position is off rest then).
-  void Play();
+  void Play() override;
   void Stop() override;
   void OnDisable() override;
   bool Shaking() const { return IsRoutineRunning("IShake"); }

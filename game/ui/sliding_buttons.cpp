@@ -7,6 +7,7 @@
 #include "game/framework/global.h"
 #include "game/framework/scene_manager.h"
 #include "game/framework/sound_manager.h"
+#include "game/input/following_item.h"
 #include "game/motion/time_scale.h"
 
 namespace game {
@@ -257,8 +258,8 @@ void Popup_Panel_game::Init_AtStart() {
 }
 
 void Popup_Panel_game::SetTakeable(bool value) {
-  for (GameObj_Base* g : m_childs_FolowItems)
-    if (IInstrumentItem* item = PortOf<IInstrumentItem>(g)) item->SetTakeable(value);
+  for (G_Following_Item* item : m_childs_FolowItems)
+    if (item) item->b_mayTaken = value;
 }
 
 void Popup_Panel_game::EnablePanel() {
@@ -278,7 +279,12 @@ void Popup_Panel_game::EnablePanel() {
 
 eng::Routine Popup_Panel_game::IAfterOpen(float delay) {
   co_await eng::WaitSeconds(delay);
-  SetTakeable(true);
+  // The opened panel is where its instruments rest and are taken from.
+  for (G_Following_Item* item : m_childs_FolowItems) {
+    if (!item) continue;
+    item->NewRespPoint(item->Position());
+    item->Activate();
+  }
   if (b_PS_at_end && m_PS) m_PS->Play();
 }
 

@@ -19,16 +19,19 @@
 #include "game/framework/game_obj_base.h"
 #include "game/framework/ports.h"
 #include "game/input/buttons.h"
+#include "game/input/following_item.h"
+#include "game/instruments/bone_list.h"
 
 namespace game {
 
 class Game_Manager;
 class TimeScale;
+class G_Following_Item;
 
 class UI_Button_Move : public GameObj_Base, public ISlidingButton {
   ENG_COMPONENT(UI_Button_Move)
  public:
-  enum class EState { none = 0, GetOn = 1, On = 2, GetAway = 3, Away = 4 };
+  using EState = ISlidingButton::EState;
 
   std::vector<ButtonBase*> m_Buttons;  // the pressable buttons
   std::vector<eng::GameObject*> m_Obj_On_Off_onScreen;
@@ -65,11 +68,14 @@ class UI_Button_Move : public GameObj_Base, public ISlidingButton {
 
   void Init() override;
   void Init_AtStart() override;
-  void AtEndPos();
-  void AtScreenPos();
+  void AtEndPos() override;
+  void AtScreenPos() override;
   void GetOn(bool _delay) override;
   void GetAway(bool _delay) override;
-  bool OnScreen() const;
+  bool OnScreen() const override;
+  EState State() const override { return e_State; }
+  eng::Vec2 MoveTime() const override { return f_MoveTime; }
+  const std::vector<ButtonBase*>& Buttons() const override { return m_Buttons; }
   float FirstButtonPressTime() const override;
 
   eng::Routine IGetOn(bool _delay);
@@ -112,6 +118,15 @@ class UI_Panel_for_Items : public GameObj_Base {
   void BlockButtons(bool value);
 };
 
+// The side panel of instrument buttons and the X-ray board's bone list of one
+// patient kind.
+struct CPanelForAnimal {
+  std::string _name;  // the kind's name, for the scene author
+  EAnimal _animal = EAnimal::none;
+  UI_Panel_for_Items* _panel = nullptr;
+  GameObj_List* _list = nullptr;
+};
+
 class Popup_Panel_game : public GameObj_Base {
   ENG_COMPONENT(Popup_Panel_game)
  public:
@@ -120,7 +135,7 @@ class Popup_Panel_game : public GameObj_Base {
   TimeScale* m_TimeScale = nullptr;
   bool b_PS_at_end = false;
   eng::ParticleSystem* m_PS = nullptr;
-  std::vector<GameObj_Base*> m_childs_FolowItems;  // the instruments (IInstrumentItem)
+  std::vector<G_Following_Item*> m_childs_FolowItems;  // the instruments on the panel
   eng::GameObject* m_Blocker = nullptr;
 
   void Init() override;
@@ -136,3 +151,15 @@ class Popup_Panel_game : public GameObj_Base {
 };
 
 }  // namespace game
+
+template <> struct eng::FieldTraits<game::CPanelForAnimal> {
+  static bool Parse(const nlohmann::json& j, game::CPanelForAnimal& v, FieldContext& c) {
+    using game::detail::Member;
+    return game::detail::RecordObject(j, {"_name", "_animal", "_panel", "_list"}, c) && Member(j, "_name", v._name, c) &&
+           Member(j, "_animal", v._animal, c) && Member(j, "_panel", v._panel, c) && Member(j, "_list", v._list, c);
+  }
+  static void Remap(game::CPanelForAnimal& v, const ObjectRemap& m) {
+    FieldTraits<game::UI_Panel_for_Items*>::Remap(v._panel, m);
+    FieldTraits<game::GameObj_List*>::Remap(v._list, m);
+  }
+};

@@ -2,36 +2,33 @@
 
 #include "game/framework/effects.h"
 #include "game/framework/registries.h"
+#include "game/hospital/animal_base.h"
 #include "rig.h"
 
 using namespace game;
 
 namespace {
 
-class TestPatient : public GameObj_Base, public IPatient {
+class TestPatient : public Animal_base {
   ENG_COMPONENT(TestPatient)
  public:
-  EAnimal kind = EAnimal::none;
   Vec2i spawned{-9, -9};
   eng::Transform* at = nullptr;
   int resets = 0;
-  EAnimal PatientKind() const override { return kind; }
+  using Animal_base::Spawn;
   void Spawn(Vec2i p) override { spawned = p; }
   void Spawn(eng::Transform* t, Vec2i p) override { at = t; spawned = p; }
   void Init_AtStart() override { ++resets; }
 };
 
-class TestItem : public GameObj_Base, public IInstrumentItem {
+class TestItem : public G_Following_Item {
   ENG_COMPONENT(TestItem)
  public:
   int onScreen = 0, offScreen = 0, followers = 0;
-  size_t marks = 0;
-  bool takeable = true, collider = true;
+  bool collider = true;
   void Item_Move_On_Screen() override { ++onScreen; }
   void Item_Move_Off_Screen() override { ++offScreen; }
-  void SetHelpBlinkers(const std::vector<GameObj_Base*>& m) override { marks = m.size(); }
   void ChildFollowers(const CInstrumentAnimal&) override { ++followers; }
-  void SetTakeable(bool v) override { takeable = v; }
   void EnableCollider(bool v) override { collider = v; }
 };
 
@@ -45,9 +42,9 @@ TEST_F(Registries, PatientsByKind) {
   reg->SpawnAnimal(EAnimal::small_Lion, {1, 2});            // and nothing to spawn
 
   auto* giraffe = Make<TestPatient>("Giraffe");
-  giraffe->kind = EAnimal::small_Giraf;
+  giraffe->m_Animal = EAnimal::small_Giraf;
   auto* lion = Make<TestPatient>("Lion");
-  lion->kind = EAnimal::small_Lion;
+  lion->m_Animal = EAnimal::small_Lion;
   reg->m_Animals = {giraffe, lion};
   EXPECT_EQ(reg->GetAnimal(EAnimal::small_Lion), lion);
   EXPECT_EQ(reg->GetAnimal(EAnimal::big_Owl), giraffe);  // unknown kind: the first patient
@@ -92,10 +89,12 @@ TEST_F(Registries, InstrumentsByKind) {
 
   CInstrumentAnimal step;
   step._instrument = EInstrument::_patch;
-  step._helps_1 = {cream, desk};
+  auto* wound1 = Make<SinColorBlinker>("Wound1");
+  auto* wound2 = Make<SinColorBlinker>("Wound2");
+  step._helps_1 = {wound1, wound2};
   reg->SpawnInstrument(step);  // every copy gets the marks and comes on screen
-  EXPECT_EQ(patch1->marks, 2u);
-  EXPECT_EQ(patch2->marks, 2u);
+  EXPECT_EQ(patch1->m_Help_Blinker, step._helps_1);
+  EXPECT_EQ(patch2->m_Help_Blinker, step._helps_1);
   EXPECT_EQ(patch1->onScreen + patch2->onScreen, 2);
   step._onDesk = true;
   reg->SpawnInstrument(step);  // on the tray: the tray carries the step
@@ -105,8 +104,9 @@ TEST_F(Registries, InstrumentsByKind) {
   EXPECT_EQ(reg->GetCurrentInstrument(), patch1);
 
   Global::current_instrument = EInstrument::_patch;
+  patch1->b_mayTaken = true;
   reg->NextItem();
-  EXPECT_FALSE(patch1->takeable);
+  EXPECT_FALSE(patch1->b_mayTaken);
   EXPECT_FALSE(patch2->collider);
 }
 

@@ -27,6 +27,8 @@
 #include "game/framework/types.h"
 #include "game/framework/ui_manager.h"
 #include "game/hospital/start_menu.h"
+#include "game/input/buttons.h"
+#include "game/input/touch_input.h"
 
 namespace rig {
 
@@ -91,7 +93,7 @@ class FakeCenter : public sdk::IZelkCenter {
 };
 
 // A button that records who receives its presses.
-class TestButton : public game::GameObj_Base, public game::IButtonReceiver {
+class TestButton : public game::ButtonBase {
   ENG_COMPONENT(TestButton)
  public:
   eng::Component* receiver = nullptr;
@@ -99,14 +101,16 @@ class TestButton : public game::GameObj_Base, public game::IButtonReceiver {
 };
 
 // The touch hub's work flag and removals.
-class TestHub : public eng::Component, public game::IInputHub {
+class TestHub : public game::InputClass {
   ENG_COMPONENT(TestHub)
  public:
   bool work = true;
   int inits = 0, removals = 0;
   void InitHub() override { ++inits; }
   void SetWork(bool v) override { work = v; }
+  void RemoveController(game::TouchReceiver*) override { ++removals; }
   void RemoveController(eng::Component*) override { ++removals; }
+  void Update() override {}
 };
 
 // A clip made in code, registered once under `path`.
@@ -149,8 +153,8 @@ struct Fixture : ::testing::Test {
 
   void SetUp() override {
     game::RegisterGameTypes();
-    eng::Types::Add<TestButton>("TestButton").inherits<game::GameObj_Base>();
-    eng::Types::Add<TestHub>("TestHub");
+    eng::Types::Add<TestButton>("TestButton").inherits<game::ButtonBase>();
+    eng::Types::Add<TestHub>("TestHub").inherits<game::InputClass>();
     eng::Time::SetFixedFrameTime(0.05f);
     eng::Time::Reset();
     game::Global::Reset();

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the instruments' component classes. Calling it again is harmless.
+namespace game {
+void RegisterInstrumentTypes();
+}  // namespace game

@@ -18,6 +18,7 @@
 #endif
 #if __has_include("engine/physics/collider2d.h")
 #include "engine/physics/collider2d.h"
+#include "engine/physics/physics3d.h"
 #define APP_DUMP_COLLIDERS 1
 #endif
 
@@ -82,6 +83,14 @@ void DumpObject(const eng::GameObject* go, Json& out) {
     eng::Rect r = c->bounds();
     cj.push_back({{"type", c->TypeName()}, {"trigger", c->isTrigger()},
                   {"rect", ScreenRect(cam, {r.x, r.y, 0}, {r.xMax(), r.yMax(), 0})}});
+  }
+  // 3D boxes (touch blockers, buttons) by the screen rectangle of their world bounds.
+  std::vector<eng::BoxCollider*> boxes;
+  go->GetComponents(boxes);
+  for (auto* c : boxes) {
+    if (!c->isActiveAndEnabled()) continue;
+    eng::Bounds b = c->bounds();
+    cj.push_back({{"type", c->TypeName()}, {"trigger", c->isTrigger}, {"rect", ScreenRect(cam, b.min(), b.max())}});
   }
   if (!cj.empty()) o["colliders"] = cj;
 #endif

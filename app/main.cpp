@@ -311,7 +311,9 @@ int main(int argc, char** argv) {
         ++frame;
 
         for (auto& f : shotsThisFrame) eng::trace::Emit("screenshot", {{"file", f}});
-        recorder.Record(eng::Time::unscaledTime());
+        // A recorded touch carries the clock time its frame was fed at, so that a replay
+        // feeds it to the same frame (with a real clock: the time the frame ran at).
+        recorder.Record(fixedDt > 0 ? upcoming : eng::Time::unscaledTime());
         while (nextDump < dumps.size() && dumps[nextDump].time <= eng::Time::unscaledTime() + 1e-9) {
           if (!app::WriteDump(world, dumps[nextDump].file, error)) eng::log::Error(error);
           ++nextDump;

@@ -122,7 +122,7 @@ void TouchRecorder::Record(double time) {
   for (const eng::Touch& t : eng::Input::touches()) {
     if (t.phase == eng::TouchPhase::Stationary) continue;
     float x = std::clamp(t.position.x / w, 0.0f, 1.0f), y = std::clamp(t.position.y / h, 0.0f, 1.0f);
-    std::fprintf(f_, "{\"t\":%.6f,\"id\":%d,\"phase\":\"%s\",\"x\":%.6f,\"y\":%.6f}\n", time, t.fingerId, PhaseName(t.phase), x, y);
+    std::fprintf(f_, "{\"t\":%.9f,\"id\":%d,\"phase\":\"%s\",\"x\":%.9f,\"y\":%.9f}\n", time, t.fingerId, PhaseName(t.phase), x, y);
   }
 }
 

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-noto-cjk
   default-jdk-headless ca-certificates
+  xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -52,6 +52,8 @@ void Scene_Manager::OnZelkCreate() {
     if (m) m->SetObjActive(false);
   InitAllSceneManagers();
   if (m_fader) m_fader->Init(1);
+  // The blocker the scene starts with (every later change is traced where it is switched).
+  if (m_fader && m_fader->m_collider) eng::trace::Emit("touch_block", {{"on", m_fader->m_collider->enabled()}});
   lastTrack = EMusic::none;
   m_old_Scene = nullptr;
   m_new_Scene = m_StartMenu;
@@ -116,7 +118,11 @@ void Scene_Manager::StartFade(float alpha) {
 }
 
 void Scene_Manager::BlockControlCollider(bool value, eng::Component* _scr) {
-  if (m_fader && m_fader->m_collider) m_fader->m_collider->setEnabled(value);
+  if (!m_fader || !m_fader->m_collider) return;
+  bool was = m_fader->m_collider->enabled();
+  m_fader->m_collider->setEnabled(value);
+  // Tests wait on this for the moment a screen really takes touches.
+  if (was != value) eng::trace::Emit("touch_block", {{"on", value}});
 }
 
 void Scene_Manager::BackGameButton(eng::Component* _script) {

@@ -13,7 +13,9 @@ cat >"$tmp/scene.json" <<'JSON'
   {"name": "Box", "layer": "Props", "transform": {"position": [0.5, 0, 0]},
    "components": [{"type": "SpriteRenderer", "fields": {"sprite": "art/ours/square.svg"}},
                   {"type": "BoxCollider2D", "fields": {"size": [1, 0.5]}}],
-   "children": [{"name": "Hidden", "active": false}, {"name": "Kid"}]}
+   "children": [{"name": "Hidden", "active": false}, {"name": "Kid"}]},
+  {"name": "Blocker", "transform": {"position": [-1, 0.5, 0]},
+   "components": [{"type": "BoxCollider", "fields": {"size": [0.5, 0.2, 1]}}]}
  ]}
 JSON
 cat >"$tmp/touches.jsonl" <<'JSON'
@@ -31,9 +33,9 @@ JSON
 
 # The recording holds the played touches (began, moved, ended; not the stationary frames).
 [ "$(wc -l <"$tmp/rec.jsonl")" -eq 5 ] || fail "expected 5 recorded touches, got: $(cat "$tmp/rec.jsonl")"
-grep -q '"id":0,"phase":"began","x":0.250000,"y":0.500000' "$tmp/rec.jsonl" || fail "began of finger 0 missing"
-grep -q '"id":0,"phase":"moved","x":0.500000' "$tmp/rec.jsonl" || fail "moved of finger 0 missing"
-grep -q '"id":1,"phase":"ended","x":0.750000,"y":0.250000' "$tmp/rec.jsonl" || fail "ended of finger 1 missing"
+grep -q '"id":0,"phase":"began","x":0.250000000,"y":0.500000000' "$tmp/rec.jsonl" || fail "began of finger 0 missing"
+grep -q '"id":0,"phase":"moved","x":0.500000000' "$tmp/rec.jsonl" || fail "moved of finger 0 missing"
+grep -q '"id":1,"phase":"ended","x":0.750000000,"y":0.250000000' "$tmp/rec.jsonl" || fail "ended of finger 1 missing"
 # A recording plays back as a script and records the same again.
 "$app" --headless --size 400x200 --fixed-dt 0.05 --frames 12 --scene "$tmp/scene.json" --input "$tmp/rec.jsonl" \
   --record "$tmp/rec2.jsonl" --data-dir "$tmp/data" 2>/dev/null || fail "replay failed"
@@ -48,6 +50,9 @@ box="$(grep '"path":"/Box"' "$tmp/dump.json")" || fail "Box missing from the dum
 # The 64-pixel picture at 100 pixels per unit is 0.64 units: 64 screen pixels, centred at (250, 100).
 [[ "$box" == *'"sprite":[218.0,68.0,64.0,64.0]'* ]] || fail "Box sprite rectangle wrong: $box"
 [[ "$box" == *'"rect":[200.0,75.0,100.0,50.0]'* ]] || fail "Box collider rectangle wrong: $box"
+# 3D boxes too: 0.5 x 0.2 units around (-1, 0.5) is 50 x 20 pixels from (75, 140).
+blocker="$(grep '"path":"/Blocker"' "$tmp/dump.json")" || fail "Blocker missing from the dump"
+[[ "$blocker" == *'{"rect":[75.0,140.0,50.0,20.0],"trigger":false,"type":"BoxCollider"}'* ]] || fail "3D box wrong or missing: $blocker"
 
 # The monkey: random touches, the same for the same seed, different for another.
 for s in 7 7 8; do

@@ -36,7 +36,8 @@ TEST_F(SceneSwitch, StartUpFadesIntoTheStartMenuWithoutInterstitial) {
 
   auto names = std::vector<std::string>{};
   for (auto& e : eng::trace::Captured()) names.push_back(e["ev"]);
-  EXPECT_EQ(names, (std::vector<std::string>{"scene_switch", "scene_enter", "music", "scene_control"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"touch_block", "scene_switch", "scene_enter", "music", "scene_control"}));
+  EXPECT_EQ(Events("touch_block")[0]["on"], true);  // the blocker the scene starts with
   auto sw = Events("scene_switch")[0];
   EXPECT_EQ(sw["to"], "StartMenu_manager");
   EXPECT_EQ(Events("scene_enter")[0]["scene"], "StartMenu_manager");
@@ -55,6 +56,7 @@ TEST_F(SceneSwitch, StartUpFadesIntoTheStartMenuWithoutInterstitial) {
 
 TEST_F(SceneSwitch, LaterSwitchRunsFourStepsWithOneInterstitial) {
   Start();
+  sm->BlockControlCollider(false);
   eng::trace::ClearCaptured();
   float t0 = Now();
   sm->SwitchScene(menu, reception);
@@ -91,6 +93,16 @@ TEST_F(SceneSwitch, LaterSwitchRunsFourStepsWithOneInterstitial) {
   EXPECT_FLOAT_EQ(fade->alpha(), 0.0f);
   EXPECT_FALSE(blocker->enabled());  // the waiting room hands touches back once in control
   EXPECT_EQ(ads.requests, 1);
+  // The trace tells each change of the blocker once: on at the switch, off in control.
+  auto blocks = Events("touch_block");
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0]["on"], true);
+  EXPECT_EQ(blocks[0]["f"], Events("scene_switch").at(0)["f"]);
+  EXPECT_EQ(blocks[1]["on"], false);
+  // Switching it to what it already is traces nothing.
+  eng::trace::ClearCaptured();
+  sm->BlockControlCollider(false);
+  EXPECT_TRUE(Events("touch_block").empty());
 }
 
 TEST_F(SceneSwitch, SwitchWhileDarkRetargetsWithoutSecondRequest) {

@@ -49,9 +49,9 @@ TEST_F(GameScene, LoadsAndStartsInTheStartMenu) {
   EXPECT_NE(sm->m_sound_manager->ClipOf(ESound::s_Magic_1), nullptr);  // tables filled from the sounds folder
   for (int i = 0; i < 60; ++i) world->Step();
   std::vector<std::string> order;
-  // The scene flow (the start menu's own sounds, its passing cars, come in between).
+  // The scene flow (the start menu's own sounds, its passing cars, and the touch blocker come in between).
   for (auto& e : eng::trace::Captured())
-    if (e["ev"] != "sound") order.push_back(e["ev"]);
+    if (e["ev"] != "sound" && e["ev"] != "touch_block") order.push_back(e["ev"]);
   ASSERT_GE(order.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
             (std::vector<std::string>{"scene_switch", "scene_enter", "music", "scene_control"}));

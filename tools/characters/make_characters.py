@@ -1,0 +1,615 @@
+#!/usr/bin/env python3
+"""Builds the rigged characters of the patients and the doctor from their sheets.
+
+    tools/characters/make_characters.py [--check] [species ...]
+
+For every sheet assets/art/characters/<species>.json it writes:
+  - the part pictures, assets/art/characters/<species>/<look>/<Part>.svg: the art set's
+    whole-body picture cut into body parts (see clip.py), or a body of ours drawn in the
+    set's palette with the set's face as the head; second looks recoloured or propped;
+  - the small (waiting-room) and big (close-up) prefabs of every look,
+    assets/prefabs/characters/<kind>.json, with the rig, shadow, collider, mover,
+    damage sprites and the candidate marks of every kind of treatment step;
+  - the animator of every kind, assets/animators/characters/<kind>.json, whose clips
+    move the parts (walk cycle, seat, stand up, happy, scared, talk, mouth);
+  - the voice of the species (fright, laughter, yummy), assets/sounds/characters/.
+--check writes nothing and fails when a checked-in output differs from what the sheets
+give (the content test runs it).
+"""
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import clip  # noqa: E402
+import svgpath  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+ASSETS = os.path.join(ROOT, "assets")
+ART_SET = os.path.join(ROOT, "third_party", "node_modules", "fluentui-emoji", "icons", "flat")
+SHEETS = os.path.join(ASSETS, "art", "characters")
+
+PPU = 100.0          # picture units per world unit at body scale 1
+FOOT = (16.0, 30.0)  # the point of a picture that stands on the character's root
+PATIENT_LAYER = "Chooser"
+SORT_BASE = 20       # sorting order of the rearmost part
+BLEED = 0.3          # parts overlap this much (picture units) so that no seam shows
+
+
+def grow(r, by):
+    """A clip rectangle grown on every side (polygons stay as they are)."""
+    if len(r) == 4 and all(isinstance(v, (int, float)) for v in r):
+        return [r[0] - by, r[1] - by, r[2] + by, r[3] + by]
+    return r
+
+written = {}
+
+
+def out(path, text):
+    written[os.path.relpath(path, ROOT)] = text
+
+
+def jdump(obj):
+    return json.dumps(obj, indent=1, ensure_ascii=False) + "\n"
+
+
+# ------------------------------------------------------------------ shapes of ours
+
+def ellipse_sub(cx, cy, rx, ry):
+    return [("M", [cx - rx, cy]), ("A", [rx, ry, 0, 0, 1, cx + rx, cy]), ("A", [rx, ry, 0, 0, 1, cx - rx, cy]),
+            ("Z", [])]
+
+
+def rrect_sub(x0, y0, x1, y1, r):
+    r = min(r, (x1 - x0) / 2, (y1 - y0) / 2)
+    return [("M", [x0 + r, y0]), ("L", [x1 - r, y0]), ("A", [r, r, 0, 0, 1, x1, y0 + r]), ("L", [x1, y1 - r]),
+            ("A", [r, r, 0, 0, 1, x1 - r, y1]), ("L", [x0 + r, y1]), ("A", [r, r, 0, 0, 1, x0, y1 - r]),
+            ("L", [x0, y0 + r]), ("A", [r, r, 0, 0, 1, x0 + r, y0]), ("Z", [])]
+
+
+def poly_sub(points):
+    return [("M", list(points[0]))] + [("L", list(p)) for p in points[1:]] + [("Z", [])]
+
+
+def shape_subs(item):
+    s = item["shape"]
+    if s == "ellipse":
+        return [ellipse_sub(item["c"][0], item["c"][1], item["r"][0], item["r"][1])]
+    if s == "rrect":
+        b = item["box"]
+        return [rrect_sub(b[0], b[1], b[2], b[3], item.get("radius", 1))]
+    if s == "poly":
+        return [poly_sub(item["points"])]
+    if s == "path":
+        return svgpath.parse(item["d"])
+    raise ValueError("unknown shape " + s)
+
+
+def picture_pieces(name, matrix):
+    """(fill, sub-path) of every shape of an art-set picture under a matrix."""
+    text = open(os.path.join(ART_SET, name)).read()
+    pieces = []
+    for fill, d in svgpath.read_svg_paths(text):
+        for sub in svgpath.parse(d):
+            pieces.append((fill, clip.transform_sub(sub, matrix)))
+    return pieces
+
+
+def place_matrix(item):
+    """A picture of 32 units put at 'at' (its top left) with the size 'size'."""
+    k = item.get("size", 32) / 32.0
+    m = svgpath.mul(svgpath.translate(*item.get("at", [0, 0])), svgpath.scale(-k if item.get("mirror") else k, k))
+    if item.get("mirror"):
+        m = svgpath.mul(m, svgpath.translate(-32, 0))
+    if item.get("rotate"):
+        m = svgpath.mul(m, svgpath.rotate(item["rotate"], 16, 16))
+    return m
+
+
+# ------------------------------------------------------------------ cutting into parts
+
+def cut_parts(sheet, look):
+    """{part name: [(fill, sub-path)]} for one look."""
+    parts = {p["name"]: [] for p in sheet["parts"]}
+    recolor = {k.lower(): v for k, v in look.get("recolor", {}).items()}
+
+    def color(f):
+        return recolor.get(f, f)
+
+    if "source" in sheet:
+        src = sheet["source"]
+        pieces = picture_pieces(src["file"], place_matrix(src))
+        taken = set()
+        # Parts that take whole shapes by colour first (eyes, mouth, spots).
+        for p in sheet["parts"]:
+            t = p.get("take")
+            if not t:
+                continue
+            fills = [f.lower() for f in t["fills"]]
+            reg = clip.region_of(t["rect"])
+            for i, (fill, sub) in enumerate(pieces):
+                if i in taken or fill not in fills:
+                    continue
+                b = svgpath.bbox(sub)
+                if clip._contains(reg, ((b[0] + b[2]) / 2, (b[1] + b[3]) / 2)):
+                    parts[p["name"]].append((color(fill), sub))
+                    taken.add(i)
+        bleed = sheet.get("bleed", BLEED)
+        for p in sheet["parts"]:
+            regions = [clip.region_of(grow(r, bleed)) for r in p.get("clip", [])]
+            for i, (fill, sub) in enumerate(pieces):
+                if i in taken:
+                    continue
+                for reg in regions:
+                    c = clip.cut(sub, reg)
+                    if c is None:
+                        continue
+                    parts[p["name"]].append((color(fill), c))
+                    if c is sub:
+                        break  # wholly inside: once is enough
+    for item in sheet.get("compose", []) + look.get("props", []):
+        part = item["part"]
+        if "file" in item:
+            name = look.get("face", item["file"]) if part == "Head" and item in sheet.get("compose", []) else item["file"]
+            for fill, sub in picture_pieces(name, place_matrix(item)):
+                parts[part].append((color(fill), sub))
+        else:
+            for sub in shape_subs(item):
+                parts[part].append((color(item["fill"].lower()), sub))
+    return parts
+
+
+def part_svg(pieces, pad=0.4):
+    xs0, ys0, xs1, ys1 = [], [], [], []
+    for _, sub in pieces:
+        b = svgpath.bbox(sub)
+        xs0.append(b[0]); ys0.append(b[1]); xs1.append(b[2]); ys1.append(b[3])
+    x0, y0, x1, y1 = min(xs0) - pad, min(ys0) - pad, max(xs1) + pad, max(ys1) + pad
+    w, h = x1 - x0, y1 - y0
+    f = svgpath._fmt
+    body = "".join('<path fill="%s" d="%s"/>' % (fill, svgpath.write(sub)) for fill, sub in pieces)
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="%s %s %s %s">%s</svg>\n'
+           % (f(w * 4), f(h * 4), f(x0), f(y0), f(w), f(h), body))
+    return svg, (x0, y0, w, h)
+
+
+# ------------------------------------------------------------------ prefabs
+
+def world(p, joint):
+    """Picture point -> local position relative to a joint (y up, world units)."""
+    return [round((p[0] - joint[0]) / PPU, 4), round(-(p[1] - joint[1]) / PPU, 4)]
+
+
+def sprite_ref(path, box, pivot):
+    x0, y0, w, h = box
+    return {"texture": path, "pivot": [round((pivot[0] - x0) / w, 4), round(1 - (pivot[1] - y0) / h, 4)],
+            "pixelsPerUnit": PPU * 4}
+
+
+def obj(name, pos=None, comps=None, children=None, active=True, scale=None, layer=None):
+    o = {"name": name}
+    if layer:
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    tr = {}
+    if pos is not None:
+        tr["position"] = [pos[0], pos[1], pos[2] if len(pos) > 2 else 0]
+    if scale is not None:
+        tr["scale"] = scale
+    if tr:
+        o["transform"] = tr
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def sr(sprite, order, color=None):
+    f = {"sprite": sprite, "sortingOrder": order}
+    if color:
+        f["color"] = color
+    return {"type": "SpriteRenderer", "fields": f}
+
+
+MARK_SPRITE = "art/ours/target_mark.svg"
+DAMAGE_SPRITES = {"wound": "art/ours/damage_scratch.svg", "dirt": "art/ours/damage_dirt.svg",
+                  "splinter": "art/ours/damage_splinter.svg"}
+
+
+def build_rig(sheet, kind, look_dir, boxes, size):
+    """The Body node: parts nested by their parents, sorted rear to front."""
+    nodes = {}
+    order = {p["name"]: i for i, p in enumerate(sheet["parts"])}
+    pivots = {p["name"]: tuple(p["pivot"]) for p in sheet["parts"]}
+    parent_of = {p["name"]: p.get("parent", "Rig") for p in sheet["parts"]}
+    for p in sheet["parts"]:
+        n = p["name"]
+        if n not in boxes:
+            continue
+        par = parent_of[n]
+        joint = pivots[par] if par in pivots else tuple(sheet.get("foot", FOOT))
+        pos = world(pivots[n], joint)
+        nodes[n] = obj(n, [pos[0], pos[1], round(-0.001 * order[n], 4)],
+                       [sr(sprite_ref("%s/%s.svg" % (look_dir, n), boxes[n], pivots[n]), SORT_BASE + order[n])])
+    children = {"Rig": []}
+    for p in sheet["parts"]:
+        n = p["name"]
+        if n not in nodes:
+            continue
+        par = parent_of[n]
+        target = children["Rig"] if par == "Rig" else nodes[par].setdefault("children", [])
+        target.append(nodes[n])
+    return nodes, children["Rig"]
+
+
+def marks_for(sheet, size, nodes):
+    """Candidate marks (and damage sprites) of the close-up look, as children of their
+    parts, so that they move with the rig."""
+    pivots = {p["name"]: tuple(p["pivot"]) for p in sheet["parts"]}
+    marks = {}
+    damages = []
+    for kind_name, places in sorted(sheet.get("marks", {}).items()):
+        for i, pl in enumerate(places):
+            x, y, part = pl[0], pl[1], pl[2]
+            r = pl[3] if len(pl) > 3 else 1.6
+            joint = pivots.get(part, tuple(sheet.get("foot", FOOT)))
+            pos = world((x, y), joint)
+            node = nodes.get(part)
+            if node is None:
+                raise SystemExit("%s: mark %s %d on unknown part %s" % (sheet["species"], kind_name, i, part))
+            name = "Mark_%s_%d" % (kind_name, i)
+            mark_scale = round(r * 2 / 64 * PPU / PPU * 100 / 100, 4)
+            m = obj(name, [pos[0], pos[1], -0.05], [
+                sr(MARK_SPRITE, SORT_BASE + 40),
+                {"type": "SinColorBlinker", "fields": {"m_render": "#SpriteRenderer", "m_Color1": "#ffffffff",
+                                                       "m_Color2": "#ffffff55"}},
+                {"type": "CircleCollider2D", "fields": {"radius": 0.32}},
+                {"type": "scr_Target_Marker", "fields": {"m_Render": "#SpriteRenderer",
+                                                        "m_col": "#CircleCollider2D"}},
+            ], active=False, scale=[round(r / 32, 4)] * 2 + [1])
+            node.setdefault("children", []).append(m)
+            marks.setdefault(kind_name, []).append(name)
+            if kind_name in DAMAGE_SPRITES:
+                dname = "Damage_%s_%d" % (kind_name, i)
+                node["children"].append(obj(dname, [pos[0], pos[1], -0.04],
+                                            [sr(DAMAGE_SPRITES[kind_name], SORT_BASE + 30)],
+                                            scale=[round(r / 32 * 1.6, 4)] * 2 + [1]))
+                damages.append(dname)
+    return marks, damages
+
+
+def find_path(nodes_root, name, prefix=""):
+    for c in nodes_root:
+        p = prefix + "/" + c["name"] if prefix else c["name"]
+        if c["name"] == name:
+            return p
+        r = find_path(c.get("children", []), name, p)
+        if r:
+            return r
+    return None
+
+
+def prefab(sheet, look, size, look_dir, boxes):
+    kind = look[size]
+    big = size == "big"
+    s = sheet[size]["scale"]
+    nodes, rig_children = build_rig(sheet, kind, look_dir, boxes, size)
+    marks, damages = marks_for(sheet, size, nodes) if big else ({}, [])
+    body = obj("Body", [0, 0, 0], children=[obj("Rig", [0, 0, 0], children=rig_children)], scale=[s, s, 1])
+    top = [body]
+    shadow = obj("Shadow", [0, 0.0, 0.01], [sr("art/ours/shadow.svg", SORT_BASE - 1)],
+                 scale=[round(sheet.get("shadow", 0.9) * s * 0.9, 4), round(s * 0.9, 4), 1])
+    top.insert(0, shadow)
+    base = "/" + kind if False else "."
+    sounds = sheet.get("sounds", {})
+    voice = sheet["species"]
+    ab = {
+        "m_Animal": kind,
+        "m_Collider": "#BoxCollider2D",
+        "m_MoverDirector": "#MoverDirector",
+        "m_SeatInChar_sound": "sounds/s_Seat_1.json",
+        "m_Fear_sound": ["sounds/characters/%s_fear_%d.json" % (voice, i) for i in (1, 2)],
+        "m_Laught_sound": "sounds/characters/%s_laugh.json" % voice,
+        "m_Yammy_sound": "sounds/characters/%s_yummy.json" % voice,
+    }
+    if big:
+        rels = lambda names: ["./Body/Rig/" + find_path(rig_children, n) for n in names]  # noqa: E731
+        ab["m_Damages"] = [r + "#SpriteRenderer" for r in rels(damages)]
+        ab["i_Aid_count"] = sheet.get("aid_count", 3)
+        plan = sheet.get("plans", {}).get(kind, sheet.get("plans", {}).get("default"))
+        if plan:
+            ab["m_Instrument_order"] = plan.get("steps", [])
+            ab["b_Synhronize_Helps"] = plan.get("synchronise", False)
+            for k, st in enumerate(plan.get("sets", [])[:3], start=1):
+                ab["v_Instrument_help%d" % k] = st["triple"]
+                ab["m_Layer%d" % k] = st.get("layer", "Target%d" % k)
+                ab["m_Helpers%d" % k] = [r + "#SinColorBlinker" for r in rels(marks.get(st["marks"], []))]
+        mouth = find_path(rig_children, "Mouth") or find_path(rig_children, "Head")
+        ab["m_Mouth_for_Candy"] = None
+    else:
+        ab["i_Aid_count"] = 1
+    ab = {k: v for k, v in ab.items() if v is not None}
+    w, h = sheet[size].get("collider", sheet["small"].get("collider", [0.5, 0.6]))
+    comps = [
+        {"type": "Animal_Doctor" if kind == "Doctor" else "Animal_base", "fields": ab},
+        {"type": "MoverDirector", "fields": {"m_master_animal": "#" + ("Animal_Doctor" if kind == "Doctor" else "Animal_base"),
+                                             "m_Animator": "#Animator", "m_BodyTr": "./Body",
+                                             "m_Shadow": "./Shadow", "a_Steps_Sound": "s_Steps1",
+                                             "m_Offset": [0, sheet[size].get("seat_drop", 0.0), 0]}},
+        {"type": "Animator", "fields": {"controller": "animators/characters/%s.json" % kind}},
+        {"type": "BoxCollider2D", "fields": {"size": [w * s, h * s], "offset": [0, h * s / 2]}},
+    ]
+    root = obj(kind, None, comps, top, active=False, layer=PATIENT_LAYER)
+    info = {"marks": {k: len(v) for k, v in marks.items()}}
+    return root, info
+
+
+# ------------------------------------------------------------------ animators
+
+def k(*pairs):
+    return [[round(t, 3), round(v, 3)] for t, v in pairs]
+
+
+def anim_states(sheet, kind, has):
+    """Clips over the parts this character has. Paths are under the animated root."""
+    R = "Body/Rig"
+    P = {}
+
+    def path(n):
+        return P.get(n)
+
+    def collect(children, prefix):
+        for c in children:
+            p = prefix + "/" + c["name"]
+            P[c["name"]] = p
+            collect(c.get("children", []), p)
+
+    collect(has, R)
+    legs = [n for n in ("LegF", "LegB", "LegF2", "LegB2") if n in P]
+    arms = [n for n in ("ArmF", "ArmB", "WingF", "WingB") if n in P]
+    biped = sheet.get("rig") == "biped"
+
+    def tr(name, prop, keys):
+        p = R if name == "Rig" else path(name)
+        return [{"path": p, "property": prop, "keys": keys}] if p else []
+
+    def blink(length):
+        if "Eyes" not in P:
+            return []
+        t = length * 0.72
+        return tr("Eyes", "scale.y", k((0, 1), (t, 1), (t + 0.06, 0.15), (t + 0.12, 1), (length, 1)))
+
+    def rest_legs():
+        out = []
+        for n in legs + arms:
+            out += tr(n, "rotation.z", k((0, 0)))
+        return out
+
+    def base_pose():
+        out = tr("Rig", "position.y", k((0, 0))) + tr("Rig", "position.x", k((0, 0)))
+        out += tr("Rig", "scale.x", k((0, 1))) + tr("Rig", "scale.y", k((0, 1))) + tr("Rig", "rotation.z", k((0, 0)))
+        out += tr("Head", "rotation.z", k((0, 0)))
+        if "Tail" in P:
+            out += tr("Tail", "rotation.z", k((0, 0)))
+        if "Mouth" in P:
+            out += tr("Mouth", "scale.y", k((0, 1)))
+        return out
+
+    def merge(*lists):
+        seen = {}
+        for lst in lists:
+            for t in lst:
+                seen[(t["path"], t["property"])] = t
+        return list(seen.values())
+
+    idle = {"length": 2.4, "loop": True, "tracks": merge(base_pose(), rest_legs(),
+            tr("Rig", "scale.y", k((0, 1), (1.2, 1.025), (2.4, 1))),
+            tr("Head", "rotation.z", k((0, 0), (1.2, -3), (2.4, 0))),
+            tr("Tail", "rotation.z", k((0, -4), (1.2, 6), (2.4, -4))), blink(2.4))}
+    swing = 24 if not biped else 18
+    walk_tracks = []
+    for i, n in enumerate(legs):
+        sgn = 1 if i % 2 == 0 else -1
+        walk_tracks += tr(n, "rotation.z", k((0, sgn * swing), (0.25, -sgn * swing), (0.5, sgn * swing)))
+    for i, n in enumerate(arms):
+        sgn = -1 if i % 2 == 0 else 1
+        walk_tracks += tr(n, "rotation.z", k((0, sgn * 14), (0.25, -sgn * 14), (0.5, sgn * 14)))
+    walk = {"length": 0.5, "loop": True, "tracks": merge(base_pose(), walk_tracks,
+            tr("Rig", "position.y", k((0, 0), (0.125, 0.012), (0.25, 0), (0.375, 0.012), (0.5, 0))),
+            tr("Rig", "rotation.z", k((0, -2), (0.25, 2), (0.5, -2))) if biped else [],
+            tr("Head", "rotation.z", k((0, 2), (0.25, -2), (0.5, 2))),
+            tr("Tail", "rotation.z", k((0, -10), (0.25, 10), (0.5, -10))))}
+    drop = sheet["small"].get("seat_pose_drop", 0.05)
+    seat_legs = []
+    for i, n in enumerate(legs):
+        seat_legs += tr(n, "rotation.z", k((0, 0), (0.35, -70 if i % 2 == 0 else -62)))
+    seat_end = merge(base_pose(), rest_legs(), seat_legs,
+                     tr("Rig", "position.y", k((0, 0), (0.2, -drop * 1.2), (0.35, -drop))))
+    seat = {"length": 0.35, "loop": False, "tracks": seat_end}
+    seated_idle_legs = []
+    for i, n in enumerate(legs):
+        v = -70 if i % 2 == 0 else -62
+        seated_idle_legs += tr(n, "rotation.z", k((0, v)))
+    seated = {"length": 2.6, "loop": True, "tracks": merge(base_pose(), rest_legs(), seated_idle_legs,
+              tr("Rig", "position.y", k((0, -drop))),
+              tr("Rig", "scale.y", k((0, 1), (1.3, 1.02), (2.6, 1))),
+              tr("Head", "rotation.z", k((0, 0), (0.9, 4), (1.8, -2), (2.6, 0))),
+              tr("Tail", "rotation.z", k((0, -6), (1.3, 6), (2.6, -6))), blink(2.6))}
+    stand_legs = []
+    for i, n in enumerate(legs):
+        stand_legs += tr(n, "rotation.z", k((0, -70 if i % 2 == 0 else -62), (0.3, 0)))
+    standup = {"length": 0.3, "loop": False, "tracks": merge(base_pose(), rest_legs(), stand_legs,
+               tr("Rig", "position.y", k((0, -drop), (0.18, 0.02), (0.3, 0))))}
+    happy = {"length": 0.8, "loop": False, "tracks": merge(base_pose(), rest_legs(),
+             tr("Rig", "position.y", k((0, 0), (0.12, -0.02), (0.3, 0.09), (0.48, 0), (0.56, -0.015), (0.8, 0))),
+             tr("Rig", "scale.y", k((0, 1), (0.12, 0.9), (0.3, 1.06), (0.48, 0.94), (0.62, 1))),
+             tr("Rig", "scale.x", k((0, 1), (0.12, 1.08), (0.3, 0.96), (0.48, 1.05), (0.62, 1))),
+             tr("Head", "rotation.z", k((0, 0), (0.3, -10), (0.6, 6), (0.8, 0))),
+             sum((tr(n, "rotation.z", k((0, 0), (0.3, 25 if i % 2 else -25), (0.6, 0))) for i, n in enumerate(arms)), []),
+             tr("Tail", "rotation.z", k((0, 0), (0.2, 20), (0.4, -20), (0.6, 20), (0.8, 0))))}
+    scared = {"length": 0.75, "loop": False, "tracks": merge(base_pose(), rest_legs(),
+              tr("Rig", "scale.y", k((0, 1), (0.08, 0.86), (0.6, 0.88), (0.75, 1))),
+              tr("Rig", "scale.x", k((0, 1), (0.08, 1.08), (0.6, 1.06), (0.75, 1))),
+              tr("Rig", "position.x", k(*[(i * 0.05, (0.012 if i % 2 else -0.012) if 0 < i < 13 else 0)
+                                         for i in range(16)])),
+              tr("Head", "rotation.z", k((0, 0), (0.1, 8), (0.6, 8), (0.75, 0))))}
+    scared2 = {"length": 0.75, "loop": False, "tracks": merge(base_pose(), rest_legs(),
+               tr("Rig", "position.y", k((0, 0), (0.15, 0.05), (0.3, 0), (0.75, 0))),
+               tr("Rig", "rotation.z", k((0, 0), (0.15, 8), (0.3, -6), (0.45, 4), (0.6, -2), (0.75, 0))),
+               tr("Head", "rotation.z", k((0, 0), (0.15, -12), (0.6, -6), (0.75, 0))))}
+    mouth_open = tr("Mouth", "scale.y", k((0, 1), (0.25, 2.2))) if "Mouth" in P else []
+    open_mouth = {"length": 0.4, "loop": False, "tracks": merge(base_pose(), rest_legs(), mouth_open,
+                  tr("Head", "rotation.z", k((0, 0), (0.3, -14))))}
+    wide_open = {"length": 0.4, "loop": False, "tracks": merge(base_pose(), rest_legs(),
+                 tr("Mouth", "scale.y", k((0, 1), (0.25, 3.0))) if "Mouth" in P else [],
+                 tr("Head", "rotation.z", k((0, 0), (0.3, -22))))}
+    champ = {"length": 0.9, "loop": False, "tracks": merge(base_pose(), rest_legs(),
+             tr("Mouth", "scale.y", k((0, 1), (0.15, 1.6), (0.3, 1), (0.45, 1.6), (0.6, 1), (0.75, 1.6), (0.9, 1)))
+             if "Mouth" in P else [],
+             tr("Head", "rotation.z", k((0, 0), (0.15, -5), (0.3, 0), (0.45, -5), (0.6, 0), (0.75, -5), (0.9, 0))))}
+    talk = {"length": 0.6, "loop": True, "tracks": merge(base_pose(), rest_legs(),
+            tr("Mouth", "scale.y", k((0, 1), (0.1, 1.9), (0.2, 1), (0.3, 1.6), (0.45, 1), (0.6, 1))) if "Mouth" in P else [],
+            tr("Head", "rotation.z", k((0, 0), (0.15, -5), (0.3, 2), (0.45, -3), (0.6, 0))),
+            sum((tr(n, "rotation.z", k((0, 0), (0.3, -30 if i == 0 else 10), (0.6, 0))) for i, n in enumerate(arms)), []))}
+    states = [
+        ("Idle", idle), ("Walk", walk), ("Seat", seat), ("Seated", seated), ("StandUp", standup), ("Happy", happy),
+        ("Scared", scared), ("Scared2", scared2), ("OpenMouth", open_mouth), ("WideOpen", wide_open),
+        ("Champ", champ), ("Talk", talk),
+    ]
+    trans = [
+        {"from": "*", "to": "Idle", "trigger": "_idleX"},
+        {"from": "*", "to": "Idle", "trigger": "_idle_Stand"},
+        {"from": "*", "to": "Walk", "trigger": "_move"},
+        {"from": "*", "to": "Seat", "trigger": "_seat"},
+        {"from": "*", "to": "Seat", "trigger": "_seat_2"},
+        {"from": "*", "to": "Seated", "trigger": "_seatInstant"},
+        {"from": "*", "to": "StandUp", "trigger": "_standup"},
+        {"from": "*", "to": "Happy", "trigger": "_happy"},
+        {"from": "*", "to": "Happy", "trigger": "_happy_3"},
+        {"from": "*", "to": "Scared", "trigger": "_scared"},
+        {"from": "*", "to": "Scared2", "trigger": "_scared_2"},
+        {"from": "*", "to": "OpenMouth", "trigger": "_openMouth"},
+        {"from": "*", "to": "WideOpen", "trigger": "_wideOpen"},
+        {"from": "*", "to": "Champ", "trigger": "_champ"},
+        {"from": "*", "to": "Seated", "trigger": "_afterRentgen"},
+        {"from": "*", "to": "Talk", "trigger": "_talk"},
+        {"from": "Seat", "to": "Seated", "exitTime": 1.0},
+        {"from": "StandUp", "to": "Idle", "exitTime": 1.0},
+        {"from": "Happy", "to": sheet_rest(sheet, kind), "exitTime": 1.0},
+        {"from": "Scared", "to": sheet_rest(sheet, kind), "exitTime": 1.0},
+        {"from": "Scared2", "to": sheet_rest(sheet, kind), "exitTime": 1.0},
+        {"from": "Champ", "to": sheet_rest(sheet, kind), "exitTime": 1.0},
+    ]
+    return {"_about": "Made by tools/characters/make_characters.py from the character sheet; do not edit.",
+            "defaultState": "Idle", "states": [{"name": n, "clip": c} for n, c in states], "transitions": trans}
+
+
+def sheet_rest(sheet, kind):
+    """Where a short reaction returns: close-up patients sit in the chair."""
+    return "Seated" if kind.startswith("big_") else "Idle"
+
+
+# ------------------------------------------------------------------ voices
+
+NOTE = ["C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"]
+
+
+def voice_sounds(species, pitch):
+    """Fright (two), laughter and yummy of a species, pitched for its size."""
+    base = 330.0 * pitch
+    env = {"attack": 0.01, "decay": 0.08, "sustain": 0.6, "release": 0.08}
+    fear1 = {"gain": 0.8, "seed": 3, "notes": [
+        {"wave": "triangle", "freq": round(base * 1.2, 1), "start": 0, "duration": 0.22, "volume": 0.5,
+         "sweep": {"to": round(base * 2.1, 1)}, "vibrato": {"rate": 18, "depth": 0.7}, "env": env},
+        {"wave": "sine", "freq": round(base * 2.0, 1), "start": 0.2, "duration": 0.12, "volume": 0.35,
+         "sweep": {"to": round(base * 1.5, 1)}, "env": env}]}
+    fear2 = {"gain": 0.8, "seed": 4, "notes": [
+        {"wave": "triangle", "freq": round(base * 1.6, 1), "start": 0, "duration": 0.1, "volume": 0.45,
+         "sweep": {"to": round(base * 1.1, 1)}, "env": env},
+        {"wave": "triangle", "freq": round(base * 1.7, 1), "start": 0.13, "duration": 0.18, "volume": 0.45,
+         "sweep": {"to": round(base * 2.3, 1)}, "vibrato": {"rate": 14, "depth": 0.9}, "env": env}]}
+    laugh = {"gain": 0.8, "seed": 5, "notes": [
+        {"wave": "triangle", "freq": round(base * f, 1), "start": round(i * 0.13, 3), "duration": 0.09, "volume": 0.45,
+         "sweep": {"to": round(base * f * 0.8, 1)}, "env": {"attack": 0.01, "decay": 0.05, "sustain": 0.5,
+                                                              "release": 0.05}}
+        for i, f in enumerate((1.5, 1.7, 1.6, 1.9))]}
+    yummy = {"gain": 0.8, "seed": 6, "notes": [
+        {"wave": "sine", "harmonics": [0.3, 0.1], "freq": round(base, 1), "start": 0, "duration": 0.2, "volume": 0.45,
+         "sweep": {"to": round(base * 1.35, 1)}, "env": env},
+        {"wave": "sine", "harmonics": [0.3, 0.1], "freq": round(base * 1.35, 1), "start": 0.22, "duration": 0.3,
+         "volume": 0.45, "sweep": {"to": round(base * 1.1, 1)}, "vibrato": {"rate": 6, "depth": 0.3}, "env": env}]}
+    d = os.path.join(ASSETS, "sounds", "characters")
+    out(os.path.join(d, species + "_fear_1.json"), jdump(fear1))
+    out(os.path.join(d, species + "_fear_2.json"), jdump(fear2))
+    out(os.path.join(d, species + "_laugh.json"), jdump(laugh))
+    out(os.path.join(d, species + "_yummy.json"), jdump(yummy))
+
+
+# ------------------------------------------------------------------ main
+
+def build(sheet_path):
+    sheet = json.load(open(sheet_path))
+    species = sheet["species"]
+    index = {"species": species, "kinds": {}}
+    for li, look in enumerate(sheet["looks"]):
+        look_name = look.get("name", "look%d" % (li + 1))
+        look_dir = "art/characters/%s/%s" % (species, look_name)
+        parts = cut_parts(sheet, look)
+        boxes = {}
+        for p in sheet["parts"]:
+            n = p["name"]
+            if not parts[n]:
+                continue
+            svg, box = part_svg(parts[n])
+            out(os.path.join(ASSETS, look_dir, n + ".svg"), svg)
+            boxes[n] = box
+        for size in ("small", "big"):
+            if size not in look or size not in sheet:
+                continue
+            root, info = prefab(sheet, look, size, look_dir, boxes)
+            kind = look[size]
+            out(os.path.join(ASSETS, "prefabs", "characters", kind + ".json"),
+                jdump(dict({"_about": "Made by tools/characters/make_characters.py from "
+                                      "art/characters/%s.json; do not edit." % species}, **root)))
+            rig = root["children"][1]["children"][0].get("children", [])
+            out(os.path.join(ASSETS, "animators", "characters", kind + ".json"), jdump(anim_states(sheet, kind, rig)))
+            index["kinds"][kind] = info
+    voice_sounds(species, sheet.get("voice", 1.0))
+    return index
+
+
+def main(argv):
+    check = "--check" in argv
+    names = [a for a in argv if not a.startswith("--")]
+    sheets = sorted(f for f in os.listdir(SHEETS) if f.endswith(".json"))
+    if names:
+        sheets = [s for s in sheets if s[:-5] in names]
+    for s in sheets:
+        build(os.path.join(SHEETS, s))
+    bad = 0
+    for rel, text in sorted(written.items()):
+        path = os.path.join(ROOT, rel)
+        old = open(path).read() if os.path.exists(path) else None
+        if old == text:
+            continue
+        if check:
+            print("out of date: " + rel)
+            bad += 1
+        else:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+    if check and bad:
+        print("run tools/characters/make_characters.py to rebuild the characters")
+        return 1
+    if not check:
+        print("characters: %d files" % len(written))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-core fonts-noto-cjk
-  default-jdk-headless ca-certificates
+  default-jdk-headless ca-certificates python3
   xvfb xauth
 )
 missing=()

@@ -63,12 +63,19 @@ void TouchItemControl::Init() {
   TouchReceiver::Init();
   m_Camera = MainCamera(this);
   m_enabled = true;
+  d_blocked_until = -1;
 }
 
 void TouchItemControl::Initilization() {
   TouchReceiver::Initilization();
   m_enabled = true;
 }
+
+void TouchItemControl::BlockTaking(float seconds) {
+  d_blocked_until = std::max(d_blocked_until, eng::Time::timeAsDouble() + static_cast<double>(seconds));
+}
+
+bool TouchItemControl::TakingBlocked() const { return eng::Time::timeAsDouble() < d_blocked_until; }
 
 void TouchItemControl::MoveTo(eng::Vec2 screen) {
   eng::Camera* cam = m_Camera ? m_Camera : eng::Camera::main();
@@ -114,7 +121,7 @@ void TouchItemControl::ItemCatch(eng::Vec2 _point, int _finger) {
   if (!hit) return;
   _fol_Item = hit->gameObject()->GetComponent<G_Following_Item>();
   if (G_Following_Item* item = _fol_Item) {
-    if (item->b_mayTaken) {
+    if (item->b_mayTaken && !TakingBlocked()) {
       if (item->backScaleRoutine) StopRoutine(item->backScaleRoutine);
       item->backScaleRoutine = {};
       m_follow_Target = item->transform();

@@ -61,6 +61,13 @@ class TouchItemControl : public TouchReceiver {
   G_Following_Item* m_follow_Item = nullptr; // the gesture instrument
   eng::Transform* m_follow_Target = nullptr; // the held instrument's transform
   int i_hold_finger = -1;                    // finger that owns the held instrument
+  double d_blocked_until = -1;               // game time before which nothing is taken
+
+  // A frightened patient keeps the instrument from being grabbed for a moment. The
+  // controller stays registered with the touch hub meanwhile; the block runs out by
+  // itself on the game clock.
+  void BlockTaking(float seconds);
+  bool TakingBlocked() const;
 
   void Init() override;
   void Initilization() override;

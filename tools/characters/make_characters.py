@@ -33,7 +33,7 @@ SHEETS = os.path.join(ASSETS, "art", "characters")
 
 PPU = 100.0          # picture units per world unit at body scale 1
 FOOT = (16.0, 30.0)  # the point of a picture that stands on the character's root
-PATIENT_LAYER = "Chooser"
+PATIENT_LAYER = None  # the chooser finds patients by their component; their layer is the default one
 SORT_BASE = 20       # sorting order of the rearmost part
 BLEED = 0.3          # parts overlap this much (picture units) so that no seam shows
 
@@ -582,14 +582,29 @@ def build(sheet_path):
     return index
 
 
+def registry_prefab(kinds):
+    """The patient registry of the game scene: one character of every kind."""
+    root = {"_about": "Made by tools/characters/make_characters.py: every patient kind and the doctor, "
+                      "parked hidden until an area spawns them; do not edit.",
+            "name": "Animals",
+            "components": [{"type": "Animals_manager",
+                            "fields": {"m_Animals": ["./%s#%s" % (k, "Animal_Doctor" if k == "Doctor" else "Animal_base")
+                                                     for k in kinds]}}],
+            "children": [{"prefab": "prefabs/characters/%s.json" % k, "name": k} for k in kinds]}
+    out(os.path.join(ASSETS, "prefabs", "patients.json"), jdump(root))
+
+
 def main(argv):
     check = "--check" in argv
     names = [a for a in argv if not a.startswith("--")]
     sheets = sorted(f for f in os.listdir(SHEETS) if f.endswith(".json"))
     if names:
         sheets = [s for s in sheets if s[:-5] in names]
+    kinds = []
     for s in sheets:
-        build(os.path.join(SHEETS, s))
+        kinds += sorted(build(os.path.join(SHEETS, s))["kinds"])
+    if not names:
+        registry_prefab(kinds)
     bad = 0
     for rel, text in sorted(written.items()):
         path = os.path.join(ROOT, rel)

@@ -15,16 +15,30 @@ World* g_current = nullptr;
 // Game time may drift by float rounding; a wait this close to its end counts as done.
 constexpr double kWaitEpsilon = 1e-5;
 
-std::array<std::string, 32>& LayerNames() {
-  static std::array<std::string, 32> names = [] {
+const std::array<std::string, 32>& FixedLayerNames() {
+  static const std::array<std::string, 32> names = [] {
     std::array<std::string, 32> n;
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
+    n[Layers::Default] = "Default";
+    n[Layers::TransparentFX] = "TransparentFX";
+    n[Layers::IgnoreRaycast] = "Ignore Raycast";
+    n[Layers::Water] = "Water";
+    n[Layers::UI] = "UI";
+    n[Layers::Target1] = "Target1";
+    n[Layers::Target2] = "Target2";
+    n[Layers::Target3] = "Target3";
+    n[Layers::Instruments] = "Instruments";
+    n[Layers::Buttons] = "Buttons";
+    n[Layers::Chooser] = "Chooser";
+    n[Layers::Balloons] = "Balloons";
+    n[Layers::Road] = "Road";
+    n[Layers::Obstacles] = "Obstacles";
     return n;
   }();
+  return names;
+}
+
+std::array<std::string, 32>& LayerNames() {
+  static std::array<std::string, 32> names = FixedLayerNames();
   return names;
 }
 }  // namespace
@@ -38,8 +52,15 @@ int Layers::NameToLayer(std::string_view name) {
   return -1;
 }
 std::string Layers::LayerToName(int layer) { return layer >= 0 && layer < 32 ? LayerNames()[layer] : std::string(); }
-void Layers::SetName(int layer, std::string name) {
-  if (layer >= 0 && layer < 32) LayerNames()[layer] = std::move(name);
+bool Layers::Fixed(int layer) { return layer >= 0 && layer < 32 && !FixedLayerNames()[layer].empty(); }
+bool Layers::SetName(int layer, std::string name) {
+  if (layer < 0 || layer >= 32) return false;
+  const auto& fixed = FixedLayerNames();
+  if (!fixed[layer].empty()) return fixed[layer] == name;
+  for (const auto& f : fixed)
+    if (!f.empty() && f == name) return false;
+  LayerNames()[layer] = std::move(name);
+  return true;
 }
 uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
   uint32_t m = 0;
@@ -50,13 +71,7 @@ uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
   return m;
 }
 void Layers::ResetNames() {
-  auto& n = LayerNames();
-  n = {};
-  n[0] = "Default";
-  n[1] = "TransparentFX";
-  n[2] = "Ignore Raycast";
-  n[4] = "Water";
-  n[5] = "UI";
+  LayerNames() = FixedLayerNames();
 }
 
 // ---------------------------------------------------------------- Component

@@ -251,15 +251,34 @@ class System {
   virtual void OnAudio() {}
 };
 
-// Named layers 0..31 and masks of them.
+// Named layers 0..31 and masks of them. The table below is fixed: every scene and
+// every mask in content names these layers. A scene may name the free numbers for
+// its own use ("layers": {"Props": 20}), never renumber a fixed one.
 class Layers {
  public:
+  static constexpr int Default = 0, TransparentFX = 1, IgnoreRaycast = 2, Water = 4, UI = 5;
+  static constexpr int Target1 = 8, Target2 = 9, Target3 = 10, Instruments = 11, Buttons = 12, Chooser = 13,
+                       Balloons = 14, Road = 15, Obstacles = 16;
+
   static int NameToLayer(std::string_view name);  // -1 when unknown
   static std::string LayerToName(int layer);
-  static void SetName(int layer, std::string name);
+  // False (nothing changed) when the name or the number belongs to the fixed table
+  // under another number or name.
+  static bool SetName(int layer, std::string name);
+  static bool Fixed(int layer);
   static uint32_t GetMask(std::initializer_list<std::string_view> names);
+  static constexpr uint32_t Bit(int layer) { return 1u << layer; }
   static void ResetNames();
   static constexpr uint32_t kAll = 0xFFFFFFFFu;
+};
+
+// A set of layers. Scene files write it as a list of layer names
+// (["Target1", "Target2"]), a single name, or a number.
+struct LayerMask {
+  uint32_t value = 0;
+  constexpr LayerMask() = default;
+  constexpr LayerMask(uint32_t v) : value(v) {}  // NOLINT: a mask is its bits
+  constexpr operator uint32_t() const { return value; }
 };
 
 class World {

@@ -187,6 +187,39 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   }
 };
 
+// A layer mask: a list of layer names, one name, or a number.
+template <> struct FieldTraits<LayerMask> {
+  static bool Parse(const nlohmann::json& j, LayerMask& v, FieldContext& c) {
+    auto one = [&c](const nlohmann::json& n, uint32_t& bits) {
+      if (!n.is_string()) {
+        c.error = "a layer mask lists layer names, got " + JsonKind(n);
+        return false;
+      }
+      int l = Layers::NameToLayer(n.get<std::string>());
+      if (l < 0) {
+        c.error = "unknown layer name '" + n.get<std::string>() + "'";
+        return false;
+      }
+      bits |= 1u << l;
+      return true;
+    };
+    uint32_t bits = 0;
+    if (j.is_number_integer()) {
+      if (!FieldTraits<uint32_t>::Parse(j, bits, c)) return false;
+    } else if (j.is_string()) {
+      if (!one(j, bits)) return false;
+    } else if (j.is_array()) {
+      for (const auto& n : j)
+        if (!one(n, bits)) return false;
+    } else {
+      c.error = "expected a list of layer names, got " + JsonKind(j);
+      return false;
+    }
+    v = LayerMask(bits);
+    return true;
+  }
+};
+
 // Enumerations are written as their number, or as a member name when the enum
 // has a name table (EnumNames<E>::names: a list of {name, value}).
 template <class E> struct EnumNames { static constexpr bool known = false; };

@@ -582,7 +582,12 @@ struct SceneLoader::Impl : ReferenceResolver {
         Error(file, "", "layers." + it.key(), "expected a layer number 0..31");
         continue;
       }
-      Layers::SetName(static_cast<int>(it.value().get<int64_t>()), it.key());
+      int number = static_cast<int>(it.value().get<int64_t>());
+      if (!Layers::SetName(number, it.key()))
+        Error(file, "", "layers." + it.key(),
+              "layer " + std::to_string(number) + " is '" + Layers::LayerToName(number) + "' and '" + it.key() +
+                  "' is layer " + std::to_string(Layers::NameToLayer(it.key())) +
+                  " in the fixed layer table; name a free layer number");
     }
   }
 

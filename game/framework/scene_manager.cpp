@@ -39,6 +39,7 @@ std::string Scene_Manager::SceneName(const Game_Manager* m) { return m ? m->Type
 void Scene_Manager::Awake() {
   insta = this;
   if (zelkAsked_) return;
+  f_CollectAllObjects();
   zelkAsked_ = true;
   SdkLink::Get().IsZelk([this] { OnZelkCreate(); });
 }
@@ -62,6 +63,25 @@ void Scene_Manager::OnZelkCreate() {
   eng::trace::Emit("scene_switch", {{"from", ""}, {"to", SceneName(m_new_Scene)}});
   phase_ = SwitchPhase::FadingOut;  // nothing to fade out: straight to the dark step
   SwitchMiddle();
+}
+
+void Scene_Manager::f_CollectAllObjects() {
+  eng::World* w = world();
+  if (!w) return;
+  _corr.clear();
+  _GOs.clear();
+  _scenes.clear();
+  w->FindComponents(_corr, true);
+  w->FindComponents(_scenes, true);
+  std::vector<GameObj_Base*> all;
+  w->FindComponents(all, true);
+  for (GameObj_Base* go : all)
+    if (!dynamic_cast<Game_Manager*>(go)) _GOs.push_back(go);
+  for (Game_Manager* m : _scenes) {
+    m->m_all_GameObj.clear();
+    for (GameObj_Base* go : m->gameObject()->GetComponentsInChildren<GameObj_Base>(true))
+      if (go != m) m->m_all_GameObj.push_back(go);
+  }
 }
 
 void Scene_Manager::InitAllSceneManagers() {
@@ -89,8 +109,9 @@ void Scene_Manager::SwitchScene(Game_Manager* _old, Game_Manager* _new) {
   bool newTrack = GetTrack(_new) != lastTrack;
   if (phase_ == SwitchPhase::Dark) {
     // The interstitial request of this switch is open: its answer continues the
-    // switch into the area asked for last.
+    // switch into the area asked for last, with the back button that area wants.
     m_new_Scene = _new;
+    CheckBackButton();
   } else {
     if (m_sound_manager) m_sound_manager->SoudFade(fadeMiddleMod);
     m_old_Scene = _old;

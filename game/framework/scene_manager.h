@@ -96,8 +96,15 @@ class Scene_Manager : public eng::Component {
   Scene_Manager(const Scene_Manager& o);
   ~Scene_Manager() override;
 
-  // Stores the instance and asks for the SDK; OnZelkCreate follows.
+  // Stores the instance, collects the component lists and asks for the SDK;
+  // OnZelkCreate follows.
   void Awake() override;
+  // Fills _corr, _GOs and _scenes from every component of the loaded scene
+  // (inactive ones included), and each area manager's m_all_GameObj from the game
+  // objects below it. _GOs holds every game object but the area managers, which
+  // _scenes initialises. Runs when the scene has loaded; the lists are never kept
+  // by hand.
+  void f_CollectAllObjects();
   void OnZelkCreate();
   void InitAllSceneManagers();
 

@@ -56,7 +56,7 @@ class TouchItemControl : public TouchReceiver {
  public:
   eng::Camera* m_Camera = nullptr;
   eng::RaycastHit2D hitInfo{};
-  uint32_t m_ItemMask = 0xFFFFFFFFu;
+  eng::LayerMask m_ItemMask = eng::Layers::Bit(eng::Layers::Instruments);
   G_Following_Item* _fol_Item = nullptr;     // under the finger at the last catch
   G_Following_Item* m_follow_Item = nullptr; // the gesture instrument
   eng::Transform* m_follow_Target = nullptr; // the held instrument's transform
@@ -113,7 +113,10 @@ class G_Following_Item : public GameObj_Base, public IInstrumentItem {
   bool b_mayTaken = false;
   bool b_OnGesture = false;
   bool b_OnScreen = false;
-  uint32_t m_RayMask = 0xFFFFFFFFu;
+  // The target marks' layers: never the instrument's own (it lies under the point
+  // it tests while it is held).
+  eng::LayerMask m_RayMask = eng::Layers::Bit(eng::Layers::Target1) | eng::Layers::Bit(eng::Layers::Target2) |
+                             eng::Layers::Bit(eng::Layers::Target3);
   eng::RaycastHit2D hitInfo{};
   scr_Target_Marker* m_target = nullptr;
   ETarget e_NeedTarget = ETarget::none;

@@ -101,7 +101,8 @@ class InputRaycast : public TouchReceiver {
   ENG_COMPONENT(InputRaycast)
  public:
   eng::Camera* m_UI_Camera = nullptr;
-  uint32_t m_ButtonLayer = 0xFFFFFFFFu;
+  // The buttons, and the fade overlay's blocker on "UI" in front of them.
+  eng::LayerMask m_ButtonLayer = eng::Layers::Bit(eng::Layers::Buttons) | eng::Layers::Bit(eng::Layers::UI);
 
   void Init() override;
   void OnGesture(CGesture& gesture) override;

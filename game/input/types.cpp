@@ -18,39 +18,6 @@ namespace game {
 
 namespace {
 
-// A layer mask: a number (bit n = layer n) or a list of layer names.
-bool ParseMask(const nlohmann::json& j, uint32_t& mask, eng::FieldContext& c) {
-  if (j.is_number_integer()) {
-    int64_t v = j.get<int64_t>();
-    if (v < 0 || v > 0xFFFFFFFFll) {
-      c.error = "layer mask out of range";
-      return false;
-    }
-    mask = static_cast<uint32_t>(v);
-    return true;
-  }
-  if (j.is_array()) {
-    uint32_t m = 0;
-    for (const auto& e : j) {
-      int layer = e.is_string() ? eng::Layers::NameToLayer(e.get<std::string>()) : -1;
-      if (layer < 0) {
-        c.error = "unknown layer " + (e.is_string() ? "'" + e.get<std::string>() + "'" : eng::JsonKind(e));
-        return false;
-      }
-      m |= 1u << layer;
-    }
-    mask = m;
-    return true;
-  }
-  c.error = "expected a layer mask (a number or a list of layer names), got " + eng::JsonKind(j);
-  return false;
-}
-
-template <class T, class C> auto Mask(uint32_t C::*member) {
-  return std::function<bool(T&, const nlohmann::json&, eng::FieldContext&)>(
-      [member](T& t, const nlohmann::json& j, eng::FieldContext& c) { return ParseMask(j, t.*member, c); });
-}
-
 template <class T> void Receiver(eng::Types::Builder<T>& b) {
   b.field("b_remove_OnDisable", &TouchReceiver::b_remove_OnDisable)
       .field("activeZone", &TouchReceiver::activeZone)
@@ -83,7 +50,7 @@ void RegisterInputGameTypes() {
   Types::Add<InputRaycast>("InputRaycast")
       .inherits<TouchReceiver>()
       .field("m_UI_Camera", &InputRaycast::m_UI_Camera)
-      .field("m_ButtonLayer", Mask<InputRaycast>(&InputRaycast::m_ButtonLayer));
+      .field("m_ButtonLayer", &InputRaycast::m_ButtonLayer);
 
   Types::Add<scr_Target_Marker>("scr_Target_Marker")
       .field("m_Render", &scr_Target_Marker::m_Render)
@@ -97,7 +64,7 @@ void RegisterInputGameTypes() {
   Types::Add<TouchItemControl>("TouchItemControl")
       .inherits<TouchReceiver>()
       .field("m_Camera", &TouchItemControl::m_Camera)
-      .field("m_ItemMask", Mask<TouchItemControl>(&TouchItemControl::m_ItemMask))
+      .field("m_ItemMask", &TouchItemControl::m_ItemMask)
       .method("ItemFree", &TouchItemControl::ItemFree);
 
   Types::Add<G_Following_Item>("G_Following_Item")
@@ -119,7 +86,7 @@ void RegisterInputGameTypes() {
       .field("f_move_speed", &G_Following_Item::f_move_speed)
       .field("m_col", &G_Following_Item::m_col)
       .field("b_OnGesture", &G_Following_Item::b_OnGesture)
-      .field("m_RayMask", Mask<G_Following_Item>(&G_Following_Item::m_RayMask))
+      .field("m_RayMask", &G_Following_Item::m_RayMask)
       .field("e_NeedTarget", &G_Following_Item::e_NeedTarget)
       .field("m_desc_parent", &G_Following_Item::m_desc_parent)
       .field("b_OpenMouth", &G_Following_Item::b_OpenMouth)

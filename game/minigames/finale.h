@@ -40,7 +40,7 @@ class Game_LevelEndSalut : public TouchReceiver, public IFinale {
   float t_Time_Particles = 0;                   // not used
   eng::Camera* m_Camera = nullptr;
   std::vector<Baloon_Final*> m_Baloons;         // balloon pool
-  uint32_t m_BaloonMask = 0xFFFFFFFFu;
+  eng::LayerMask m_BaloonMask = eng::Layers::Bit(eng::Layers::Balloons);
   eng::Transform* m_CameraTr = nullptr;
   eng::Vec3 v_Xrange{-1, 1, 0.1f};
   eng::Vec3 v_Yrange{-1.25f, 1.25f, 0.15f};

@@ -7,7 +7,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A camera showing 2 units of height on 400x200 pixels: 100 pixels per unit, origin at the centre.
 cat >"$tmp/scene.json" <<'JSON'
-{"layers": {"Props": 8},
+{"layers": {"Props": 20},
  "objects": [
   {"name": "Cam", "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera", "fields": {"orthographicSize": 1}}]},
   {"name": "Box", "layer": "Props", "transform": {"position": [0.5, 0, 0]},
@@ -46,7 +46,7 @@ grep -q '"objects":\[' "$tmp/dump.json" || fail "dump has no object list"
 grep -q '"path":"/Box/Kid"' "$tmp/dump.json" || fail "active child missing from the dump"
 ! grep -q '"path":"/Box/Hidden"' "$tmp/dump.json" || fail "inactive object in the dump"
 box="$(grep '"path":"/Box"' "$tmp/dump.json")" || fail "Box missing from the dump"
-[[ "$box" == *'"layer":8'* ]] || fail "Box layer wrong: $box"
+[[ "$box" == *'"layer":20'* ]] || fail "Box layer wrong: $box"
 # The 64-pixel picture at 100 pixels per unit is 0.64 units: 64 screen pixels, centred at (250, 100).
 [[ "$box" == *'"sprite":[218.0,68.0,64.0,64.0]'* ]] || fail "Box sprite rectangle wrong: $box"
 [[ "$box" == *'"rect":[200.0,75.0,100.0,50.0]'* ]] || fail "Box collider rectangle wrong: $box"

@@ -25,6 +25,7 @@ class Probe : public Component {
   Probe* target = nullptr;
   GameObject* other = nullptr;
   std::vector<Probe*> list;
+  LayerMask mask;
   // What Awake saw: references must already be set when it runs.
   bool targetSetAtAwake = false;
   int awakes = 0;
@@ -52,7 +53,8 @@ void RegisterTestTypes() {
       .field("offset", &Probe::offset)
       .field("target", &Probe::target)
       .field("other", &Probe::other)
-      .field("list", &Probe::list);
+      .field("list", &Probe::list)
+      .field("mask", &Probe::mask);
   Types::Add<SpecialProbe>("SpecialProbe").inherits<Probe>().field("loud", &SpecialProbe::loud);
   Types::Add<Marker>("Marker");
 }
@@ -118,6 +120,10 @@ TEST_F(SceneTest, LoadErrorsNameTheFileObjectAndField) {
       {"bad transform", R"({"objects":[{"name":"Root","transform":{"position":"up"}}]})", "/Root: transform.position:"},
       {"unknown transform member", R"({"objects":[{"name":"Root","transform":{"skew":1}}]})", "/Root: transform.skew:"},
       {"unknown layer", R"({"objects":[{"name":"Root","layer":"NoSuchLayer"}]})", "/Root: layer: unknown layer name"},
+      {"fixed layer renumbered", R"({"layers":{"Target1":3},"objects":[]})", "layers.Target1: layer 3 is '' and 'Target1' is layer 8"},
+      {"fixed number renamed", R"({"layers":{"Touch":8},"objects":[]})", "layers.Touch: layer 8 is 'Target1'"},
+      {"unknown layer in a mask", probe + R"({"mask":["Target1","Nope"]}}]}]})", "Probe.mask: unknown layer name 'Nope'"},
+      {"mask of numbers", probe + R"({"mask":[8]}}]}]})", "Probe.mask: a layer mask lists layer names"},
       {"bad child", R"({"objects":[{"name":"Root","children":[7]}]})", "/Root/[0]: expected an object"},
       {"abstract-free transform", R"({"objects":[{"name":"Root","components":[{"type":"Transform"}]}]})", "components[0].type"},
       {"missing prefab", R"({"objects":[{"prefab":"prefabs/none.json"}]})", "s.json: /[0]: prefab: cannot load prefab prefabs/none.json"},
@@ -185,8 +191,9 @@ TEST_F(SceneTest, DeepNestingAndHugeFilesAreRefusedNotCrashed) {
 TEST_F(SceneTest, BuildsObjectsWithPropertiesAndLayers) {
   World w;
   SceneLoadResult r = SceneLoader(w).LoadText(R"({
-    "layers": {"Touch": 8},
+    "layers": {"Touch": 20},
     "objects": [{"name": "Game", "tag": "Player", "layer": "Touch", "_note": "comments are ignored",
+                 "components": [{"type": "Probe", "fields": {"mask": ["Target1", "Target3", "Touch"]}}],
                  "transform": {"position": [1, 2, 3], "rotation": 90, "scale": [2, 3]},
                  "children": [{"name": "Off", "active": false, "components": [{"type": "Probe", "enabled": false}]}]}]})",
                                                "s.json");
@@ -194,7 +201,8 @@ TEST_F(SceneTest, BuildsObjectsWithPropertiesAndLayers) {
   ASSERT_EQ(r.roots.size(), 1u);
   GameObject* game = r.roots[0];
   EXPECT_EQ(game->tag(), "Player");
-  EXPECT_EQ(game->layer(), 8);
+  EXPECT_EQ(game->layer(), 20);
+  EXPECT_EQ(game->GetComponent<Probe>()->mask, (1u << 8) | (1u << 10) | (1u << 20));  // by name, fixed and scene-named
   EXPECT_EQ(game->transform()->localPosition(), (Vec3{1, 2, 3}));
   EXPECT_NEAR(game->transform()->localRotation().EulerZ(), 90.0f, 1e-3f);
   EXPECT_EQ(game->transform()->localScale(), (Vec3{2, 3, 1}));

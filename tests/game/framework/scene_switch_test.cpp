@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "game/motion/visual_toolkit.h"
 #include "rig.h"
 
 using namespace game;
@@ -120,6 +123,47 @@ TEST_F(SceneSwitch, SwitchWhileDarkRetargetsWithoutSecondRequest) {
   EXPECT_EQ(enters[0]["scene"], "Cabinet_manager");
   EXPECT_FALSE(reception->gameObject()->activeSelf());
   EXPECT_EQ(ads.requests, 1);
+}
+
+// The back button belongs to the area entered: a retarget while dark decides again.
+struct Retarget : SceneSwitch {
+  void Run(Game_Manager* first, Game_Manager* then) {
+    Start();
+    sm->SwitchScene(menu, first);
+    ASSERT_TRUE(StepUntil([&] { return ads.requests == 1; }));
+    EXPECT_EQ(back->gameObject()->activeSelf(), first != menu);
+    sm->SwitchScene(menu, then);
+    EXPECT_EQ(back->gameObject()->activeSelf(), then != menu);
+    ads.Answer();
+    ASSERT_TRUE(StepUntil([&] { return Idle(); }));
+    EXPECT_EQ(back->gameObject()->activeSelf(), then != menu);
+  }
+};
+TEST_F(Retarget, ToTheStartMenuHidesTheBackButton) { Run(reception, menu); }
+TEST_F(Retarget, AwayFromTheStartMenuShowsIt) { Run(menu, cabinet); }
+
+// The component lists are read from the scene when it loads: whatever was listed
+// by hand, every game object, screen correction and area is found, inactive ones
+// included, and each area holds the game objects below it.
+TEST_F(SceneSwitch, ComponentListsAreCollectedWhenTheSceneLoads) {
+  Build(false);
+  eng::GameObject* seat = world->CreateObject("Seat", reception->transform());
+  seat->SetActive(false);
+  auto* blinker = seat->AddComponent<SinColorBlinker>();
+  auto* corr = world->CreateObject("Edge")->AddComponent<xCorrection>();
+  sm->_GOs = {snd};  // a hand list that misses most
+  sm->_scenes = {menu};
+  reception->m_all_GameObj = {};
+  world->EndBatch();
+  auto has = [](const auto& v, const auto* x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+  EXPECT_TRUE(has(sm->_GOs, blinker));
+  EXPECT_TRUE(has(sm->_GOs, back));
+  EXPECT_TRUE(has(sm->_GOs, timer));
+  EXPECT_FALSE(has(sm->_GOs, menu));  // areas are initialised once, as areas
+  EXPECT_EQ(sm->_scenes, (std::vector<Game_Manager*>{menu, reception, road, cabinet, aid}));
+  EXPECT_EQ(sm->_corr, (std::vector<xCorrection*>{corr}));
+  EXPECT_EQ(reception->m_all_GameObj, (std::vector<GameObj_Base*>{blinker}));
+  EXPECT_TRUE(menu->m_all_GameObj.empty());
 }
 
 TEST_F(SceneSwitch, SwitchWhileFadingOutReplacesThePair) {

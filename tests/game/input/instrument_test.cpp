@@ -1,6 +1,10 @@
 // Draggable instruments and the drag controller on a fixed clock.
 #include "engine/physics/collider2d.h"
+#include "engine/anim/animator.h"
+#include "game/framework/registries.h"
+#include "game/hospital/animal_base.h"
 #include "game/input/practice_area.h"
+#include "game/motion/path_movers.h"
 #include "tests/game/input/touch_rig.h"
 
 namespace {
@@ -360,3 +364,61 @@ TEST_F(Instruments, TouchItemIgnoresTouchesForItsDeadTimeAndSettlesBack) {
 }
 
 }  // namespace
+
+// An instrument in the hand lies under the point it tests: the default mask looks at
+// the target marks' layers only, so Verify finds the mark below and not the
+// instrument's own collider.
+TEST_F(Instruments, DefaultMaskVerifiesTheMarkBelowAHeldInstrument) {
+  eng::GameObject* go = world->CreateObject("Cream");
+  go->setLayer(eng::Layers::Instruments);
+  go->AddComponent<eng::BoxCollider2D>()->setSize({0.4f, 0.4f});
+  go->setTag("Target");  // even a tagged instrument is not its own target
+  auto* it = go->AddComponent<G_Following_Item>();
+  it->e_NeedTarget = game::ETarget::t1;
+  it->m_col = go->GetComponent<eng::BoxCollider2D>();
+  it->Init();
+  auto* mark = Mark("Wound", {0.5f, 0.5f}, game::ETarget::t1);
+  mark->gameObject()->setLayer(eng::Layers::Target2);
+  go->transform()->setPosition({0.5f, 0.5f, 0});
+  EXPECT_TRUE(it->Verify({0.5f, 0.5f, 0}));
+  EXPECT_EQ(it->m_target, mark);
+}
+
+// The patient's animator is its mover's; another animator below the character (a
+// prop's, found first) must not get the mouth trigger.
+TEST_F(Instruments, TakingOpensThePatientsMouthThroughItsMoverAnimator) {
+  std::string err;
+  auto controller = eng::AnimatorController::FromJson(
+      nlohmann::json::parse(R"({"triggers": ["_openMouth", "_wideOpen"],
+        "states": [{"name": "Idle"}, {"name": "Open_Mouth"}]})"),
+      "test", err);
+  ASSERT_TRUE(err.empty()) << err;
+  eng::GameObject* lion = world->CreateObject("Lion");
+  auto* prop = lion->AddComponent<eng::Animator>();  // a prop animator on the root
+  prop->SetController(controller);
+  auto* patient = lion->AddComponent<game::Animal_base>();
+  patient->m_Animal = game::EAnimal::big_Lion;
+  eng::GameObject* body = world->CreateObject("Body", lion->transform());
+  auto* anim = body->AddComponent<eng::Animator>();
+  anim->SetController(controller);
+  auto* mover = body->AddComponent<game::MoverDirector>();
+  mover->m_Animator = anim;
+  patient->m_MoverDirector = mover;
+  auto* reg = world->CreateObject("Animals")->AddComponent<game::Animals_manager>();
+  reg->m_Animals = {patient};
+  sm->m_Animals_manager = reg;
+  game::Global::game_choosed_animal = game::EAnimal::big_Lion;
+
+  struct Case { bool open, wide; const char* trigger; };
+  for (Case c : {Case{true, false, "_openMouth"}, Case{false, true, "_wideOpen"}}) {
+    SCOPED_TRACE(c.trigger);
+    anim->ResetTrigger(c.trigger);
+    prop->ResetTrigger(c.trigger);
+    G_Following_Item* it = Item(c.open ? "Spray" : "Spatula");
+    it->b_OpenMouth = c.open;
+    it->b_WideOpenMouth = c.wide;
+    it->Taken();
+    EXPECT_TRUE(anim->IsTriggerSet(c.trigger));
+    EXPECT_FALSE(prop->IsTriggerSet(c.trigger));
+  }
+}

@@ -63,6 +63,7 @@ struct Finale : Show {
   void Pool(int balloons, float flight, int fireworks = 0) {
     for (int i = 0; i < balloons; ++i) {
       eng::GameObject* go = world->CreateObject("B" + std::to_string(i), f->transform());
+      go->setLayer(eng::Layers::Balloons);
       go->setTag("GameController");
       auto* b = go->AddComponent<Baloon_Final>();
       b->f_time_move = flight;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/rig.h"
+#include "engine/physics/collider2d.h"
+#include "game/motion/time_scale.h"
 #include "game/ui/sliding_buttons.h"
 #include "game/ui/types.h"
 
@@ -142,6 +144,38 @@ TEST_F(Sliding, NeverParkedHolderIgnoresGetOn) {
   raw->GetOn(false);
   EXPECT_EQ(raw->e_State, UI_Button_Move::EState::none);
   EXPECT_FALSE(raw->gameObject()->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The opened pop-up is where its instruments rest: when the opening is over, each
+// one rests where the panel put it and can be caught (collider on, takeable).
+TEST_F(Sliding, OpenedPopupInstrumentsRestOnThePanelAndCanBeCaught) {
+  eng::GameObject* panel = world->CreateObject("Board");
+  auto* popup = panel->AddComponent<Popup_Panel_game>();
+  auto* scaler = panel->AddComponent<TimeScale>();
+  popup->m_TimeScale = scaler;
+  eng::GameObject* piece = world->CreateObject("Bone", panel->transform());
+  piece->transform()->setLocalPosition({0.3f, -0.2f, 0});
+  auto* col = piece->AddComponent<eng::BoxCollider2D>();
+  auto* item = piece->AddComponent<G_Following_Item>();
+  item->m_col = col;
+  item->Init();
+  popup->m_childs_FolowItems = {item};
+  scaler->Init();
+  popup->Init();
+  popup->Init_AtStart();
+  item->m_Resp_Point = {9, 9, 9};
+  col->setEnabled(false);
+  popup->EnablePanel();
+  EXPECT_FALSE(item->b_mayTaken);  // not while it opens
+  ASSERT_TRUE(StepUntil([&] { return item->b_mayTaken; }, 100));
+  EXPECT_TRUE(col->enabled());
+  EXPECT_EQ(item->m_Resp_Point, piece->transform()->position());
+  popup->DisablePanel();
+  EXPECT_FALSE(item->b_mayTaken);
 }
 
 }  // namespace

@@ -27,9 +27,6 @@ struct Patient : rig::Fixture {
 
   void SetUp() override {
     rig::Fixture::SetUp();
-    eng::Layers::SetName(10, "Target1");
-    eng::Layers::SetName(11, "Target2");
-    eng::Layers::SetName(12, "Target3");
     sm = world->CreateObject("Game")->AddComponent<Scene_Manager>();
     Scene_Manager::insta = sm;
     eng::GameObject* go = world->CreateObject("small_Bear_2");
@@ -78,7 +75,7 @@ TEST_F(Patient, PicksDistinctMarksAndShowsOrHidesThemByTheTriple) {
       bool isPicked = distinct.count(m) > 0;
       EXPECT_EQ(m->gameObject()->activeSelf(), isPicked);
       EXPECT_EQ(m->gameObject()->tag(), isPicked ? "Target" : "Untagged");
-      EXPECT_EQ(m->gameObject()->layer(), isPicked ? 11 : 0);
+      EXPECT_EQ(m->gameObject()->layer(), isPicked ? eng::Layers::Target2 : eng::Layers::Default);
       if (isPicked) EXPECT_FLOAT_EQ(m->m_render->color.a, 1);
     }
   }

@@ -16,6 +16,7 @@
 #include "app/composition.h"
 #include "app/dump.h"
 #include "app/options.h"
+#include "app/run_stats.h"
 #include "app/touch_script.h"
 #include "engine/backend/audio_backend.h"
 #include "engine/backend/backend.h"
@@ -124,13 +125,6 @@ eng::SceneLoadResult LoadStartScene(eng::World& world, const SceneSource& src) {
 
 nlohmann::json ScreenSizeJson() {
   return {eng::Screen::width(), eng::Screen::height()};
-}
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
 }
 
 }  // namespace
@@ -242,9 +236,10 @@ int main(int argc, char** argv) {
   size_t nextShot = 0, nextDump = 0;
 
   int exitCode = 0;
-  std::vector<double> frameMs;
-  frameMs.reserve(maxFrames > 0 ? static_cast<size_t>(std::min<long long>(maxFrames, 1 << 20)) : 1 << 16);
+  app::FrameTimes frameMs;  // summarised as it goes: a long run keeps no per-frame list
   long long frame = 0;
+  // A termination request ends the run like a quit, with its final save.
+  app::CatchTermination();
   {
     eng::World world;
     app::WorldSystems systems(world);
@@ -269,6 +264,10 @@ int main(int argc, char** argv) {
         if (maxFrames >= 0 && frame >= maxFrames) break;
         if (maxSeconds >= 0 && eng::Time::unscaledTime() >= maxSeconds - 1e-9) break;
         if (video->quitRequested() || device.quitRequested()) break;
+        if (app::TerminationRequested()) {
+          eng::log::Info("termination requested; the game saves and ends");
+          break;
+        }
         // The clock time of the frame about to run (known exactly with a fixed frame time).
         double upcoming = eng::Time::unscaledTime() + (fixedDt > 0 ? fixedDt : 0.0);
         if (playing) player.FeedUntil(upcoming);
@@ -307,7 +306,7 @@ int main(int argc, char** argv) {
           std::this_thread::sleep_for(std::chrono::duration<double>(std::min(fixedDt, 0.05)));
         world.Step();
         auto t1 = std::chrono::steady_clock::now();
-        frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
         ++frame;
 
         for (auto& f : shotsThisFrame) eng::trace::Emit("screenshot", {{"file", f}});
@@ -335,9 +334,9 @@ int main(int argc, char** argv) {
   recorder.Close();
   if (exitCode == 0) {
     eng::trace::Emit("frame_stats", {{"frames", frame},
-                                     {"median_ms", Percentile(frameMs, 0.5)},
-                                     {"p95_ms", Percentile(frameMs, 0.95)},
-                                     {"max_ms", Percentile(frameMs, 1.0)}});
+                                     {"median_ms", frameMs.Percentile(0.5)},
+                                     {"p95_ms", frameMs.Percentile(0.95)},
+                                     {"max_ms", frameMs.max()}});
   }
   eng::Prefs::Instance().Save();
   eng::trace::Close();

@@ -12,7 +12,7 @@ class Time {
   static float fixedDeltaTime() { return s.fixedDeltaTime; }
   static float time() { return s.time; }                    // scaled game time
   static double timeAsDouble() { return s.timeD; }           // the same, without float drift
-  static float unscaledTime() { return s.unscaledTime; }
+  static double unscaledTime() { return s.unscaledTime; }      // kept as a double: it never drifts or stops
   static double realtimeSinceStartup();                      // wall clock, or simulated with a fixed clock
   static float timeScale() { return s.timeScale; }
   static void setTimeScale(float v) { s.timeScale = v < 0 ? 0 : v; }
@@ -35,7 +35,8 @@ class Time {
 
   struct State {
     float deltaTime = 0, unscaledDeltaTime = 0, fixedDeltaTime = 0.02f;
-    float time = 0, unscaledTime = 0, timeScale = 1;
+    float time = 0, timeScale = 1;
+    double unscaledTime = 0;
     double simulatedReal = 0;
     double timeD = 0;
     int fixedSteps = 0;

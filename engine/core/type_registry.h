@@ -12,7 +12,9 @@
 // Field types are parsed by FieldTraits<T>; other engine modules add traits for
 // their own types (curves, sprites, clips).
 #include <any>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -159,6 +161,18 @@ template <class T> Types::Builder<T> Types::Add(std::string name) {
 
 // ---- field traits for the core types ----
 
+// Whether a JSON integer fits T. Values above 2^63 - 1 are stored unsigned by the parser
+// and are read as such, never reinterpreted as negative.
+template <class T> bool InRange(const nlohmann::json& j) {
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+  if (!j.is_number_integer()) return false;
+  const int64_t x = j.get<int64_t>();
+  if constexpr (std::is_signed_v<T>)
+    return x >= static_cast<int64_t>(std::numeric_limits<T>::min()) && x <= static_cast<int64_t>(std::numeric_limits<T>::max());
+  else
+    return x >= 0 && static_cast<uint64_t>(x) <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+}
+
 std::string JsonKind(const nlohmann::json& j);
 
 template <> struct FieldTraits<bool> {
@@ -174,12 +188,11 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static bool Parse(const nlohmann::json& j, T& v, FieldContext& c) {
     if (j.is_number_integer()) {
-      auto x = j.get<int64_t>();
-      if (x < static_cast<int64_t>(std::numeric_limits<T>::min()) || (x > 0 && static_cast<uint64_t>(x) > static_cast<uint64_t>(std::numeric_limits<T>::max()))) {
+      if (!InRange<T>(j)) {
         c.error = "integer out of range";
         return false;
       }
-      v = static_cast<T>(x);
+      v = j.is_number_unsigned() ? static_cast<T>(j.get<uint64_t>()) : static_cast<T>(j.get<int64_t>());
       return true;
     }
     c.error = "expected an integer, got " + JsonKind(j);
@@ -226,7 +239,14 @@ template <class E> struct EnumNames { static constexpr bool known = false; };
 
 template <class T> struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
   static bool Parse(const nlohmann::json& j, T& v, FieldContext& c) {
-    if (j.is_number_integer()) { v = static_cast<T>(j.get<int64_t>()); return true; }
+    if (j.is_number_integer()) {
+      if (!InRange<std::underlying_type_t<T>>(j)) {
+        c.error = "enumeration value out of range";
+        return false;
+      }
+      v = static_cast<T>(j.get<int64_t>());
+      return true;
+    }
     if constexpr (EnumNames<T>::known) {
       if (j.is_string()) {
         for (auto& [n, val] : EnumNames<T>::names())

@@ -18,7 +18,7 @@ struct Event {
 struct Finger {
   Touch t;
   Vec2 reported;          // position at the previous report
-  float lastChange = 0;   // time of the last change
+  double lastChange = 0;  // time of the last change
   bool exclusive = false; // Began/Ended/Canceled this frame
 };
 
@@ -34,7 +34,7 @@ struct State {
   std::vector<Finger> fingers;
   std::vector<Touch> touches;
   std::vector<int> deferredIds;
-  float lastTapEnd = -1000;
+  double lastTapEnd = -1000;
   Vec2 lastTapPos;
   int lastTapCount = 0;
   bool simulateMouse = true;
@@ -75,7 +75,7 @@ void MouseFromTouch(TouchPhase phase, Vec2 pos) {
 }
 
 // Applies one event; false when it has to wait for the next frame.
-bool Apply(const Event& e, float now) {
+bool Apply(const Event& e, double now) {
   State& s = S();
   if (Deferred(e.id)) return false;
   Finger* f = FindFinger(e.id);
@@ -157,7 +157,7 @@ void Input::FeedMouseMove(Vec2 position) {
 
 void Input::Update() {
   State& s = S();
-  float now = Time::unscaledTime();
+  const double now = Time::unscaledTime();
 
   // Touches reported as ended last frame are gone now.
   s.fingers.erase(std::remove_if(s.fingers.begin(), s.fingers.end(),
@@ -193,7 +193,7 @@ void Input::Update() {
     Touch& t = f.t;
     if (!f.exclusive) t.phase = (t.position == f.reported) ? TouchPhase::Stationary : TouchPhase::Moved;
     t.deltaPosition = t.phase == TouchPhase::Began ? Vec2{} : t.position - f.reported;
-    t.deltaTime = t.phase == TouchPhase::Began ? 0.0f : now - f.lastChange;
+    t.deltaTime = t.phase == TouchPhase::Began ? 0.0f : static_cast<float>(now - f.lastChange);
     if (t.phase != TouchPhase::Stationary) f.lastChange = now;
     f.reported = t.position;
     s.touches.push_back(t);

@@ -108,6 +108,8 @@ std::string MultipartBody(const std::vector<HttpField>& fields, std::string_view
 // Percent-encodes every byte but the unreserved ones (letters, digits, - . _ ~), so
 // the text can stand as one path segment or query value.
 std::string PercentEncode(std::string_view text);
+// The reverse: every "%XX" becomes its byte; anything else stays as it is.
+std::string PercentDecode(std::string_view text);
 
 }  // namespace http
 

@@ -1,5 +1,7 @@
 #include "engine/platform/json_util.h"
 
+#include <algorithm>
+
 namespace eng::json {
 
 namespace {
@@ -25,6 +27,31 @@ bool DepthOk(std::string_view text, size_t& offset) {
   return true;
 }
 
+// The reason for a syntax error with its line and column, and never a piece of the text:
+// the text may be a settings file holding a token. The parser's own message quotes what
+// it read last, so only its description of the error is kept.
+std::string SyntaxError(std::string_view text, size_t byte, std::string_view what) {
+  size_t line = 1, column = 1;
+  const size_t end = byte > 0 ? std::min(byte - 1, text.size()) : 0;
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  std::string out = "JSON syntax error at line " + std::to_string(line) + ", column " + std::to_string(column);
+  const size_t from = what.find("syntax error");
+  if (from != std::string_view::npos) {
+    std::string_view reason = what.substr(from + 12);
+    reason = reason.substr(0, std::min(reason.find("; last read"), reason.find('\'')));
+    while (!reason.empty() && reason.front() == ' ') reason.remove_prefix(1);
+    if (!reason.empty()) out += std::string(" (") + std::string(reason) + ")";
+  }
+  return out;
+}
+
 template <class J> std::optional<J> ParseAs(std::string_view text, std::string* error) {
   if (text.size() > kMaxTextBytes) {
     if (error) *error = "JSON text of " + std::to_string(text.size()) + " bytes is too long";
@@ -38,9 +65,9 @@ template <class J> std::optional<J> ParseAs(std::string_view text, std::string* 
   try {
     return J::parse(text.begin(), text.end());
   } catch (const typename J::parse_error& e) {
-    if (error) *error = std::string("JSON syntax error at byte ") + std::to_string(e.byte) + ": " + e.what();
-  } catch (const std::exception& e) {
-    if (error) *error = std::string("JSON error: ") + e.what();
+    if (error) *error = SyntaxError(text, e.byte, e.what());
+  } catch (const std::exception&) {
+    if (error) *error = "JSON error";
   }
   return std::nullopt;
 }

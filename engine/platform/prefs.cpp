@@ -320,6 +320,7 @@ bool Prefs::Save() {
   }
   SyncFolder(folder);
   dirty_ = false;
+  ++saves_;
   return true;
 }
 

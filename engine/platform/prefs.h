@@ -79,6 +79,8 @@ class Prefs {
   LoadState loadState() const { return state_; }
   // Changes since the last load or save.
   bool dirty() const { return dirty_; }
+  // Files written so far (successful saves to an attached file).
+  size_t saveCount() const { return saves_; }
 
   // The file content for the current values (also what Save writes).
   std::string Serialize() const;
@@ -96,6 +98,7 @@ class Prefs {
   std::string file_;
   LoadState state_ = LoadState::MemoryOnly;
   bool dirty_ = false;
+  size_t saves_ = 0;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "sdk/ads/qurator.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/log.h"
@@ -44,6 +45,8 @@ void Qurator::ResetForTests() {
 }
 
 Qurator::~Qurator() { *alive_ = false; }
+
+float Qurator::NetworkInitWait() { return SdkConfig::Startup().networkInitWait; }
 
 EAdUnitType::E Qurator::TypeOf(const std::any& extra) {
   if (const auto* t = std::any_cast<EAdUnitType::E>(&extra)) return *t;
@@ -123,7 +126,12 @@ RuleList Qurator::CreateRulesInScenario(const TQueueAdUnit& queue) {
 }
 
 void Qurator::ParseScenarioNew(EAdUnitType::E type, const std::string& json, bool isDefault, bool allowNew) {
-  if (allowNew) me_adUnitType = type;
+  if (allowNew) {
+    me_adUnitType = type;
+    // Each type that asked waits for its own hand-over; a second type joins the wait.
+    if (std::find(ml_waitingTypes.begin(), ml_waitingTypes.end(), type) == ml_waitingTypes.end())
+      ml_waitingTypes.push_back(type);
+  }
   const std::vector<TQueueAdUnit> queues = TQurator_Scenario::ParseScenario(type, json, isDefault);
   for (const TQueueAdUnit& queue : queues) {
     if (queue.R.empty()) continue;
@@ -153,9 +161,22 @@ void Qurator::ParseScenarioNew(EAdUnitType::E type, const std::string& json, boo
       }
       return;
     }
+    HandOverWaiting();
+    return;
   }
   SetInScenarioNewRules(type);
+}
+
+void Qurator::HandOverWaiting() {
+  std::vector<EAdUnitType::E> types = std::move(ml_waitingTypes);
+  ml_waitingTypes.clear();
   me_adUnitType = EAdUnitType::E::_ERROR;
+  if (types.empty()) types.push_back(EAdUnitType::E::_ERROR);  // still ends the start-up
+  auto alive = alive_;
+  for (EAdUnitType::E t : types) {
+    if (!*alive) return;
+    SetInScenarioNewRules(t);
+  }
 }
 
 void Qurator::OnAddNetworkInit(EAdNetworkType::E network, bool permission) {
@@ -167,9 +188,7 @@ void Qurator::OnAddNetworkInit(EAdNetworkType::E network, bool permission) {
     if (eng::Component* host = GetRoutineHost()) host->StopRoutine(initTimeout_);
     initTimeout_ = {};
   }
-  const EAdUnitType::E type = me_adUnitType;
-  me_adUnitType = EAdUnitType::E::_ERROR;
-  SetInScenarioNewRules(type);
+  HandOverWaiting();
 }
 
 void Qurator::StartInitTimeout() {
@@ -181,7 +200,7 @@ void Qurator::StartInitTimeout() {
 
 eng::Routine Qurator::IEInitTimeout() {
   auto alive = alive_;
-  co_await eng::WaitSeconds(kNetworkInitTimeout);
+  co_await eng::WaitSeconds(NetworkInitWait());
   if (!*alive) co_return;
   initTimeout_ = {};
   std::vector<EAdNetworkType::E> silent;
@@ -193,6 +212,13 @@ eng::Routine Qurator::IEInitTimeout() {
     if (!*alive) co_return;
     OnAddNetworkInit(net, false);
   }
+}
+
+void Qurator::FinishStartupNow() {
+  if (!mDL_onDone) return;
+  DL_OnDone done = std::move(mDL_onDone);
+  mDL_onDone = nullptr;
+  done();
 }
 
 void Qurator::SetInScenarioNewRules(EAdUnitType::E type) {

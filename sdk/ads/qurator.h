@@ -5,8 +5,9 @@
 // ad network named by the rules has answered its initialisation before any rule is used,
 // and then hands each type's rules to that type's scenario. Its first hand-over calls
 // the start-up callback (which creates the scenarios). A network that does not answer
-// within kNetworkInitTimeout seconds of game time counts as refused, so start-up never
-// waits forever; its rules stay (its units then fail to load).
+// within the start-up setting's network-init wait (at most 3 s of game time) counts as
+// refused, so start-up never waits long; its rules stay (its units then fail to load),
+// and its late answer still records its status.
 //
 // A pending list (parsed, not handed over yet) is never replaced by a newer one.
 #include <any>
@@ -29,7 +30,8 @@ class Qurator {
     EAdNetworkInitStatus value = EAdNetworkInitStatus::_WAITING_ANSWER;
   };
 
-  static inline float kNetworkInitTimeout = 10.0f;
+  // Seconds a network's initialisation is awaited (SdkConfig::Startup()).
+  static float NetworkInitWait();
 
   // Creates the singleton once and keeps the start-up callback.
   static void Create(DL_OnDone _onDone);
@@ -53,6 +55,9 @@ class Qurator {
   }
   void OnRewardData(const std::string& _json, const std::any& _object);
   void OnAddNetworkInit(EAdNetworkType::E _eAdNetworkType, bool _isPermissionReceived);
+  // Runs the start-up callback now, before the first hand-over (the start-up deadline);
+  // the rules are handed over when they are ready.
+  void FinishStartupNow();
 
   // The rules of one queue: entries of unknown or switched-off networks, limit 0 and
   // the offers network are dropped; a cross-promotion entry gives one one-shot rule per
@@ -65,11 +70,14 @@ class Qurator {
   bool m_isInitDone = false;
   std::map<EAdUnitType::E, RuleList> md_scenarioRulesAdType;
   std::vector<std::pair<EAdNetworkType::E, AdNetworkInitStatus>> md_adNetworkInitStatus;
-  EAdUnitType::E me_adUnitType = EAdUnitType::E::_ERROR;
+  EAdUnitType::E me_adUnitType = EAdUnitType::E::_ERROR;  // the last type that asked
+  // Every type whose init answer waits for networks, in the order they asked.
+  std::vector<EAdUnitType::E> ml_waitingTypes;
 
  private:
   explicit Qurator(DL_OnDone onDone) : mDL_onDone(std::move(onDone)) {}
   void SetInScenarioNewRules(EAdUnitType::E type);
+  void HandOverWaiting();
   bool AnyWaiting() const;
   void StartInitTimeout();
   eng::Routine IEInitTimeout();

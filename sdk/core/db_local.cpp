@@ -1,6 +1,7 @@
 #include "sdk/core/db_local.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -34,14 +35,39 @@ void dbLocal::Create() {
 void dbLocal::ResetForTests() { mi_this_ = nullptr; }
 
 dbLocal::dbLocal() {
-  if (P().HasKey(DbKeys::kMarker)) return;
-  P().SetInt(DbKeys::kMarker, 0);
-  _sessionPeriod(13);
-  _videoVolume(21);
-  SetScenarioRules(EAdUnitType::E::_BANNER, DefaultScenarios::kBanner);
-  SetScenarioRules(EAdUnitType::E::_INTERSTITIAL, DefaultScenarios::kInterstitial);
-  SetScenarioRules(EAdUnitType::E::_REWARD, DefaultScenarios::kReward);
-  SetRewardData(-1, 55, 0);
+  // Every default is set first and the "initialised" marker last, and all of it goes to
+  // the file in one save: a first start cut short leaves either nothing or everything.
+  // A store that has the marker but misses defaults (cut short by an earlier version) gets
+  // the missing ones back; values already there stay.
+  struct Default {
+    std::string key;
+    std::function<void()> set;
+  };
+  const Default defaults[] = {
+      {DbKeys::mk_sessionPeriod, [] { P().SetInt(DbKeys::mk_sessionPeriod, 13); }},
+      {DbKeys::mk_videoVolume, [] { P().SetInt(DbKeys::mk_videoVolume, 21); }},
+      {ScenarioKey(EAdUnitType::E::_BANNER), [] { P().SetString(ScenarioKey(EAdUnitType::E::_BANNER), DefaultScenarios::kBanner); }},
+      {ScenarioKey(EAdUnitType::E::_INTERSTITIAL),
+       [] { P().SetString(ScenarioKey(EAdUnitType::E::_INTERSTITIAL), DefaultScenarios::kInterstitial); }},
+      {ScenarioKey(EAdUnitType::E::_REWARD), [] { P().SetString(ScenarioKey(EAdUnitType::E::_REWARD), DefaultScenarios::kReward); }},
+      {DbKeys::mk_rewardCountPerDayMax,
+       [] {
+         P().SetInt(DbKeys::mk_rewardCountPerDayMax, -1);
+         P().SetInt(DbKeys::mk_rewardCountShowing24, 55);
+         P().SetInt(DbKeys::mk_rewardNextShowAvailable, 0);
+       }},
+  };
+  bool changed = false;
+  for (const Default& d : defaults) {
+    if (P().HasKey(d.key)) continue;
+    d.set();
+    changed = true;
+  }
+  if (!P().HasKey(DbKeys::kMarker)) {
+    P().SetInt(DbKeys::kMarker, 0);
+    changed = true;
+  }
+  if (changed) P().Save();
 }
 
 bool dbLocal::_firstStart() const { return !P().HasKey(DbKeys::mk_isFirstStart); }

@@ -12,6 +12,7 @@ namespace {
 struct State {
   bool loaded = false;
   ServerAddresses servers;
+  StartupTimes startup;
   nlohmann::json override_;
 };
 State& S() {
@@ -19,17 +20,18 @@ State& S() {
   return s;
 }
 
-const nlohmann::json* ServersMember(const nlohmann::json& doc) {
+const nlohmann::json* Member(const nlohmann::json& doc, const char* name) {
   if (!doc.is_object()) return nullptr;
-  auto it = doc.find("servers");
+  auto it = doc.find(name);
   if (it != doc.end()) return &*it;
   auto sdkIt = doc.find("sdk");
   if (sdkIt != doc.end() && sdkIt->is_object()) {
-    auto inner = sdkIt->find("servers");
+    auto inner = sdkIt->find(name);
     if (inner != sdkIt->end()) return &*inner;
   }
   return nullptr;
 }
+const nlohmann::json* ServersMember(const nlohmann::json& doc) { return Member(doc, "servers"); }
 }  // namespace
 
 std::string SdkConfig::CheckBaseAddress(const std::string& address) {
@@ -77,19 +79,65 @@ bool SdkConfig::Apply(const nlohmann::json& document, ServerAddresses& into) {
   return ok;
 }
 
-const ServerAddresses& SdkConfig::Servers() {
-  State& s = S();
-  if (!s.loaded) {
-    s.loaded = true;
-    s.servers = ServerAddresses{};
-    if (eng::Resources::Exists(kAssetPath)) {
-      std::string error;
-      if (auto doc = eng::Resources::ReadJson(kAssetPath, &error)) Apply(*doc, s.servers);
-      else eng::log::Warn("sdk config: " + error + "; every server is offline");
-    }
-    if (!s.override_.is_null()) Apply(s.override_, s.servers);
+bool SdkConfig::ApplyStartup(const nlohmann::json& document, StartupTimes& into) {
+  const nlohmann::json* startup = Member(document, "startup");
+  if (!startup) return true;
+  if (!startup->is_object()) {
+    eng::log::Warn("sdk config: \"startup\" is not an object; ignored");
+    return false;
   }
-  return s.servers;
+  struct Slot { const char* key; float StartupTimes::*member; };
+  static const Slot kSlots[] = {
+      {"curator_init_timeout", &StartupTimes::curatorInitTimeout},
+      {"reserve_timeout", &StartupTimes::reserveTimeout},
+      {"network_init_wait", &StartupTimes::networkInitWait},
+  };
+  bool ok = true;
+  for (const Slot& s : kSlots) {
+    auto it = startup->find(s.key);
+    if (it == startup->end()) continue;
+    const double v = it->is_number() ? it->get<double>() : -1.0;
+    if (!(v > 0) || v > StartupTimes::kMaxStartupWait) {
+      eng::log::Warn(std::string("sdk config: startup.") + s.key + " must be a number of seconds above 0 and at most " +
+                     std::to_string(static_cast<int>(StartupTimes::kMaxStartupWait)) + "; the default stays");
+      ok = false;
+      continue;
+    }
+    into.*s.member = static_cast<float>(v);
+  }
+  return ok;
+}
+
+namespace {
+void Load(State& s) {
+  if (s.loaded) return;
+  s.loaded = true;
+  s.servers = ServerAddresses{};
+  s.startup = StartupTimes{};
+  if (eng::Resources::Exists(SdkConfig::kAssetPath)) {
+    std::string error;
+    if (auto doc = eng::Resources::ReadJson(SdkConfig::kAssetPath, &error)) {
+      SdkConfig::Apply(*doc, s.servers);
+      SdkConfig::ApplyStartup(*doc, s.startup);
+    } else {
+      eng::log::Warn("sdk config: " + error + "; every server is offline");
+    }
+  }
+  if (!s.override_.is_null()) {
+    SdkConfig::Apply(s.override_, s.servers);
+    SdkConfig::ApplyStartup(s.override_, s.startup);
+  }
+}
+}  // namespace
+
+const ServerAddresses& SdkConfig::Servers() {
+  Load(S());
+  return S().servers;
+}
+
+const StartupTimes& SdkConfig::Startup() {
+  Load(S());
+  return S().startup;
 }
 
 void SdkConfig::SetOverride(const nlohmann::json& document) {

@@ -25,12 +25,29 @@ struct ServerAddresses {
   std::string events;       // analytics events, with the "NN" placeholder
 };
 
+// How long start-up waits for each outside party (seconds of game time). The first init
+// request and its reserve have short time-outs of their own, and a network that has not
+// answered its initialisation within the wait counts as refused, so the start menu comes
+// within a few seconds whatever servers and networks do; what comes later is applied when
+// it arrives. Settings member "startup": {"curator_init_timeout": 1.5, "reserve_timeout": 1,
+// "network_init_wait": 2}; each is bounded to (0, kMaxStartupWait].
+struct StartupTimes {
+  static constexpr float kMaxStartupWait = 3.0f;
+  float curatorInitTimeout = 1.5f;
+  float reserveTimeout = 1.0f;
+  float networkInitWait = 2.0f;
+};
+
 class SdkConfig {
  public:
   static constexpr const char* kAssetPath = "sdk/config.json";
 
   // The addresses in use (the assets file and the override, read on first use).
   static const ServerAddresses& Servers();
+  // The start-up waits in use (defaults, then the assets file, then the override).
+  static const StartupTimes& Startup();
+  // Applies one document's "startup" member; false when a member was refused.
+  static bool ApplyStartup(const nlohmann::json& document, StartupTimes& into);
   // Replaces the override document and re-reads the settings. A null document clears it.
   static void SetOverride(const nlohmann::json& document);
   // The override document as given (null when none): other parts of the SDK read their

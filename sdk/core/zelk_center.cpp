@@ -208,21 +208,42 @@ void ZelkCenter::Create(DL_OnResult _onResult) {
   }
   const std::string path = TemplateOverride().empty() ? TemplateAssetPath(kTemplate) : TemplateOverride();
   eng::World* world = eng::World::Current();
-  if (!world || !eng::Resources::Exists(path)) {
-    eng::log::Error("ERROR.. 001");
+  if (!world) {
+    eng::log::Error("ERROR.. 001: no world to create the SDK in");
     return;
   }
-  eng::SceneLoader loader(*world);
-  nlohmann::json instance = {{"name", "zelkCenter"}, {"transform", {{"position", {0, 10, 0}}, {"rotation", 0}}}};
-  eng::SceneLoadResult loaded = loader.InstantiatePrefab(path, instance);
   ZelkCenter* center = nullptr;
-  if (loaded.ok() && !loaded.roots.empty()) center = loaded.roots[0]->GetComponent<ZelkCenter>();
+  std::string problem;
+  if (!eng::Resources::Exists(path)) {
+    problem = "the SDK template " + path + " is missing";
+  } else {
+    eng::SceneLoader loader(*world);
+    nlohmann::json instance = {{"name", "zelkCenter"}, {"transform", {{"position", {0, 10, 0}}, {"rotation", 0}}}};
+    eng::SceneLoadResult loaded = loader.InstantiatePrefab(path, instance);
+    if (loaded.ok() && !loaded.roots.empty()) center = loaded.roots[0]->GetComponent<ZelkCenter>();
+    if (!center) {
+      problem = loaded.ok() ? std::string("the SDK template has no ZelkCenter") : loaded.Summary();
+      for (eng::GameObject* root : loaded.roots) root->SetActive(false);  // a half-made object stays out of the way
+    }
+  }
   if (!center) {
-    eng::log::Error("ERROR.. 001: " + (loaded.ok() ? std::string("the template has no ZelkCenter") : loaded.Summary()));
-    return;
+    // The game must not wait behind the preloader for an SDK that never comes: the SDK
+    // starts from its built-in defaults (every advert off), and the settings document
+    // still applies on top.
+    eng::log::Error("ERROR.. 001: " + problem + "; the SDK starts with its built-in defaults");
+    center = CreateDefaultObject(*world);
   }
   ApplySettings(SdkConfig::OverrideDocument(), *center->gameObject());
   center->Init(std::move(_onResult));
+}
+
+ZelkCenter* ZelkCenter::CreateDefaultObject(eng::World& world) {
+  eng::GameObject* object = world.CreateObject("zelkCenter");
+  object->transform()->setLocalPosition({0, 10, 0});
+  object->AddComponent<UMTD>();
+  ZelkCenter* center = object->AddComponent<ZelkCenter>();
+  object->AddComponent<ZelkAds>();
+  return center;
 }
 
 void ZelkCenter::Init(DL_OnResult _onResult) {
@@ -253,6 +274,18 @@ void ZelkCenter::Init(DL_OnResult _onResult) {
   DevInfo::Create(ads->GetPackageName(), ads->_eStoreType());
   ZSDK::Create(ads->m_isTesting, ads->me_contentRating);
   ZSDK::Instance()->GetClientID();
+  StartRoutine(IEStartupDeadline(), "IEStartupDeadline");
+}
+
+eng::Routine ZelkCenter::IEStartupDeadline() {
+  co_await eng::WaitSeconds(kStartupDeadline);
+  if (!mDL_onResult || mi_this != this) co_return;
+  // Whatever the servers, the plugin or the networks are doing, the game goes on; the
+  // curator hands its rules to the scenarios when they arrive.
+  eng::log::Warn("SDK start-up: no answer in " + std::to_string(static_cast<int>(kStartupDeadline * 1000)) +
+                 " ms; the game goes on and what comes later is applied when it arrives");
+  if (Qurator* q = Qurator::mi_this()) q->FinishStartupNow();
+  if (mDL_onResult) OnQuratorInitFirst();
 }
 
 void ZelkCenter::WireHooks() {
@@ -284,6 +317,8 @@ void ZelkCenter::WireHooks() {
 }
 
 void ZelkCenter::OnQuratorInitFirst() {
+  if (created_) return;
+  created_ = true;
   eng::Device::Instance().setTargetFrameRate(60);
   ui::ZelkViews::Create();
   ZelkAds* ads = ZelkAds::Instance();

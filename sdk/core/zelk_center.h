@@ -7,7 +7,7 @@
 // advertising facade, active-time counter, request catalogue, device information, ZSDK
 // with the plugin client, and the client-id request. The client-id answer completes the
 // device information and sends the curator's init request; once the networks named by the
-// first rules have answered, the SDK sets the frame rate, makes its views and scenarios,
+// first rules have answered (or kStartupDeadline after Init at the latest), the SDK sets the frame rate, makes its views and scenarios,
 // starts the active-time counter and the event channel, traces "sdk_created" and reports
 // _INSTA.
 //
@@ -61,7 +61,8 @@ class ZelkCenter : public eng::Component, public IZelkCenter, public IZelkCenter
   ~ZelkCenter() override;
 
   // Creates the SDK (see above). _onResult: _ALREADY_INSTALLED at once when it exists,
-  // _INSTA when creation is complete; nothing when the template is missing.
+  // _INSTA when creation is complete. A missing or broken template is logged as one error
+  // line ("ERROR.. 001: ...") and the SDK starts from built-in defaults (adverts off).
   static void Create(DL_OnResult _onResult);
   static const char* _SDK_VERSION_FULL() { return M_SDK_VERSION_FULL; }
   static IZelkCenter* _this() { return mi_this; }
@@ -85,6 +86,10 @@ class ZelkCenter : public eng::Component, public IZelkCenter, public IZelkCenter
   std::string m_eventsUID;
   std::string m_developerName;
   std::string m_urlYourSite;
+
+  // Seconds of game time after Init by which the SDK reports itself created, answers or
+  // not: the start menu must come within a few seconds whatever servers and networks do.
+  static constexpr float kStartupDeadline = 2.5f;
 
   // Start-up steps.
   void Init(DL_OnResult _onResult);
@@ -127,6 +132,10 @@ class ZelkCenter : public eng::Component, public IZelkCenter, public IZelkCenter
 
  private:
   void WireHooks();
+  eng::Routine IEStartupDeadline();
+  // The SDK object from built-in defaults, when the template is missing or broken.
+  static ZelkCenter* CreateDefaultObject(eng::World& world);
+  bool created_ = false;
   static inline ZelkCenter* mi_this = nullptr;
   static inline IZelkDialogs* dialogs_ = nullptr;
 };

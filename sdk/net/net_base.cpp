@@ -1,6 +1,7 @@
 #include "sdk/net/net_base.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 
 #include "engine/core/log.h"
@@ -18,11 +19,6 @@
 namespace sdk {
 
 namespace {
-
-struct Pending {
-  bool done = false;
-  eng::HttpResult result;
-};
 
 bool IsGzipCommand(Commands::E c) {
   return c == Commands::E::_QURATOR_INIT || c == Commands::E::_QURATOR_SCENARIO_GET;
@@ -63,6 +59,25 @@ bool AnswerText(const eng::HttpResult& r, bool gzip, std::string& text, std::str
   return true;
 }
 
+struct Pending {
+  bool done = false;
+  eng::HttpResult result;
+};
+
+// The game time at which a transfer is given up (never, without a time-out of its own).
+double DeadlineOf(float timeoutSeconds) {
+  return timeoutSeconds > 0 ? eng::Time::unscaledTime() + timeoutSeconds : std::numeric_limits<double>::infinity();
+}
+
+// After the wait: a transfer still running at its deadline is dropped and counts as failed.
+void GiveUpIfLate(Pending& state, eng::HttpHandle handle, float timeoutSeconds) {
+  if (state.done) return;
+  eng::Http::Instance().Cancel(handle);
+  state.result = {};
+  state.result.error = "no answer within " + std::to_string(static_cast<int>(timeoutSeconds * 1000)) + " ms";
+  state.done = true;
+}
+
 }  // namespace
 
 // ---- NetInfo ----
@@ -89,6 +104,8 @@ void NetInfo::SetReserve() {
   std::string store = DevInfo::mi_this() ? DevInfo::mi_this()->_STORE_TYPE() : std::string("0");
   m_urlRequest = base + "/stat/init/" + EncodeSegment(store) + "/" + EncodeSegment(NetBase::AccountId());
   offline = base.empty();
+  // The reserve of the first init shares its hurry.
+  if (timeoutSeconds > 0) timeoutSeconds = SdkConfig::Startup().reserveTimeout;
 }
 
 const std::string* NetInfo::Field(std::string_view name) const {
@@ -105,7 +122,8 @@ std::string NetBase::AccountId() {
   if (at == std::string::npos) return "";
   at += 3;
   size_t end = q.find('&', at);
-  return q.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  // The query holds the id encoded; the reserve path encodes it again as a segment.
+  return eng::http::PercentDecode(q.substr(at, end == std::string::npos ? std::string::npos : end - at));
 }
 
 void NetBase::AddPostParams(std::vector<eng::HttpField>& params, const std::string& key, const std::string& value) {
@@ -194,20 +212,28 @@ eng::Routine NetBase::IESend(std::shared_ptr<NetInfo> info, bool isDelay) {
   eng::HttpHeaders headers{{"Accept-Encoding", gzip ? "gzip" : ""}};
   const std::string cmd = Commands::Name(info->me_netCommand);
   TraceRequest(cmd, info->m_urlRequest);
+  if (info->me_netCommand == Commands::E::_QURATOR_INIT && !m_firstInitSent) {
+    m_firstInitSent = true;
+    info->timeoutSeconds = SdkConfig::Startup().curatorInitTimeout;
+  }
   auto state = std::make_shared<Pending>();
   if (info->offline) {
     co_await eng::NextFrame{};
     state->result.error = "offline (no server address set)";
   } else {
-    eng::Http::Instance().Post(info->m_urlRequest, info->ml_postParams, headers, [state](const eng::HttpResult& r) {
-      state->result = r;
-      state->done = true;
-    });
+    eng::HttpHandle handle =
+        eng::Http::Instance().Post(info->m_urlRequest, info->ml_postParams, headers, [state](const eng::HttpResult& r) {
+          state->result = r;
+          state->done = true;
+        });
     {
-      // The frame owns the state; the wait only borrows it.
+      // The frame owns the state; the wait only borrows it. (No nested routine here:
+      // clang 14 cannot build one with the fuzz build's sanitizers.)
       Pending* waiting = state.get();
-      co_await eng::WaitUntil([waiting] { return waiting->done; });
+      const double deadline = DeadlineOf(info->timeoutSeconds);
+      co_await eng::WaitUntil([waiting, deadline] { return waiting->done || eng::Time::unscaledTime() >= deadline; });
     }
+    GiveUpIfLate(*state, handle, info->timeoutSeconds);
   }
   const std::string* ae = eng::FindHeader(headers, "Accept-Encoding");
   std::string text, why;
@@ -225,15 +251,18 @@ eng::Routine NetBase::IESendGet(std::shared_ptr<NetInfo> info) {
     co_await eng::NextFrame{};
     state->result.error = "offline (no server address set)";
   } else {
-    eng::Http::Instance().Get(info->m_urlRequest, headers, [state](const eng::HttpResult& r) {
+    eng::HttpHandle handle = eng::Http::Instance().Get(info->m_urlRequest, headers, [state](const eng::HttpResult& r) {
       state->result = r;
       state->done = true;
     });
     {
-      // The frame owns the state; the wait only borrows it.
+      // The frame owns the state; the wait only borrows it. (No nested routine here:
+      // clang 14 cannot build one with the fuzz build's sanitizers.)
       Pending* waiting = state.get();
-      co_await eng::WaitUntil([waiting] { return waiting->done; });
+      const double deadline = DeadlineOf(info->timeoutSeconds);
+      co_await eng::WaitUntil([waiting, deadline] { return waiting->done || eng::Time::unscaledTime() >= deadline; });
     }
+    GiveUpIfLate(*state, handle, info->timeoutSeconds);
   }
   const eng::HttpResult& r = state->result;
   if (r.ok() && r.body.empty()) {

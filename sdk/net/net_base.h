@@ -61,6 +61,9 @@ struct NetInfo {
 
   // The base address was empty (the role is offline): fails without a transfer.
   bool offline = false;
+  // Seconds of game time before the SDK gives up on the answer (0: the client's own
+  // time-out). The first init request and its reserve have short ones.
+  float timeoutSeconds = 0;
   // Started as the queue's head.
   bool fromQueue = false;
 };
@@ -108,6 +111,7 @@ class NetBase {
   std::vector<std::string> ml_events;
   eng::RoutineHandle m_routineEvents;
   bool m_isSendAndWait = false;
+  bool m_firstInitSent = false;  // the first init request (with its short time-out) went out
 
   bool IsRunning(eng::RoutineHandle h) const;
   bool eventsRunning() const { return IsRunning(m_routineEvents); }
@@ -126,6 +130,7 @@ class NetBase {
   void OnReceiveSendEvents(const std::string& _onReceive, const std::any& _objectStatus);
   void OnQuratorInit(const std::shared_ptr<NetInfo>& _netInfo, const std::string& _text);
   void StartHead(bool isDelay);
+
 };
 
 }  // namespace sdk

@@ -155,3 +155,34 @@ TEST_F(InputTest, ScriptFractionsScaleToTheScreen) {
 }
 
 }  // namespace
+
+// Touch timing reads the unscaled clock; after days of running it still advances exactly,
+// so a double tap and a touch's delta time keep working.
+TEST_F(InputTest, TouchTimingStillWorksAfterALongRun) {
+  Time::SetFixedFrameTime(1.0f / 60.0f);
+  Time::s.unscaledTime = 600000.0;  // past the point where a float clock stops
+  Frame();
+  const double before = Time::unscaledTime();
+  Input::Feed(1, TouchPhase::Began, {50, 50});
+  Frame();
+  EXPECT_NEAR(Time::unscaledTime() - before, 1.0 / 60.0, 1e-6);
+  Frame();
+  Input::Feed(1, TouchPhase::Moved, {60, 50});
+  Frame();
+  EXPECT_NEAR(Only().deltaTime, 2.0f / 60.0f, 1e-4f);
+  Input::Feed(1, TouchPhase::Ended, {60, 50});
+  Frame();
+  Frame();
+  Input::Feed(2, TouchPhase::Began, {60, 50});
+  Frame();
+  EXPECT_EQ(Only().tapCount, 2);  // a second tap at once counts as a double tap
+}
+
+TEST(TimeTest, UnscaledClockDoesNotDrift) {
+  Time::Reset();
+  Time::SetFixedFrameTime(1.0f / 60.0f);
+  const int frames = 2'000'000;
+  for (int i = 0; i < frames; ++i) Time::BeginFrame();
+  const double expected = frames * static_cast<double>(1.0f / 60.0f);
+  EXPECT_NEAR(Time::unscaledTime(), expected, expected * 1e-9);
+}

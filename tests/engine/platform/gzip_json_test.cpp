@@ -112,16 +112,9 @@ TEST(JsonUtil, ReadsByMemberName) {
   EXPECT_EQ(a->raw["any"][0], 1);
 }
 
-TEST(JsonUtil, AbsentOrWrongTypesReadAsZero) {
-  // Each text sets members to absent or wrongly typed values; all must read as zero.
-  const std::vector<std::string> texts = {
-      R"({})",
-      R"({"U":"5","A":null,"N":1.5e300,"S":"2.5","I":1,"B":{"Y":"not a list"}})",
-      R"({"U":3000000000,"A":[1],"N":{},"S":true,"I":"true","B":[null, 5]})",
-      R"({"u":5,"a":3})",  // names are case-sensitive
-  };
-  for (const auto& t : texts) {
-    SCOPED_TRACE(t);
+TEST(JsonUtil, AbsentOrNullMembersReadAsZero) {
+  for (const std::string t : {R"({})", R"({"U":null,"A":null,"N":null,"S":null,"I":null,"B":null})", R"({"u":5,"a":3})"}) {
+    SCOPED_TRACE(t);  // names are case-sensitive: the last one has none of the members
     auto r = json::Decode<answers::Rule>(t);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->U, 0);
@@ -129,16 +122,40 @@ TEST(JsonUtil, AbsentOrWrongTypesReadAsZero) {
     EXPECT_EQ(r->N, 0);
     EXPECT_EQ(r->S, 0.0f);
     EXPECT_FALSE(r->I);
-    for (const auto& b : r->B) EXPECT_TRUE(b.Y.empty() && b.C.empty());
+    EXPECT_TRUE(r->B.empty());
   }
   // A number with a fraction read as an integer keeps its whole part.
   EXPECT_EQ(json::Decode<answers::Rule>(R"({"U":7.9})")->U, 7);
-  // A record that is not an object reads as a zeroed record.
-  auto a = json::Decode<answers::Answer>(R"({"R":"text","Q":[1,"x"]})");
-  ASSERT_TRUE(a);
-  EXPECT_EQ(a->R.U, 0);
-  ASSERT_EQ(a->Q.size(), 2u);
-  EXPECT_EQ(a->Q[0].U, 0);
+  // The largest values that fit are read exactly.
+  EXPECT_EQ(json::Decode<answers::Rule>(R"({"N":9223372036854775807})")->N, INT64_MAX);
+  EXPECT_EQ(json::Decode<answers::Rule>(R"({"N":-9223372036854775808})")->N, INT64_MIN);
+}
+
+TEST(JsonUtil, WrongTypedOrOutOfRangeMembersFailTheDecoding) {
+  // member, text: each text has exactly one bad member, which the error names.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"U", R"({"U":"5"})"},
+      {"U", R"({"U":3000000000})"},
+      {"N", R"({"N":9223372036854775808})"},        // 2^63: one past the largest
+      {"N", R"({"N":9.3e18})"},                     // the same as a double
+      {"N", R"({"N":9223372036854775807.0})"},      // rounds to 2^63 as a double
+      {"N", R"({"N":1.5e300})"},
+      {"S", R"({"S":1e300})"},                      // beyond a float
+      {"S", R"({"S":"2.5"})"},
+      {"I", R"({"I":1})"},
+      {"B", R"({"B":{"Y":"not a list"}})"},
+      {"Y", R"({"B":[{"Y":5}]})"},                  // deep inside a list
+      {"B", R"({"B":[null, 5]})"},
+  };
+  for (const auto& [member, text] : cases) {
+    SCOPED_TRACE(text);
+    std::string err;
+    EXPECT_FALSE(json::Decode<answers::Rule>(text, &err));
+    EXPECT_NE(err.find("\"" + member + "\""), std::string::npos) << err;
+  }
+  EXPECT_FALSE(json::Decode<answers::Answer>(R"({"R":"text"})"));
+  // Nothing of a failed decoding leaks into the next one on the same thread.
+  EXPECT_TRUE(json::Decode<answers::Rule>(R"({"U":1})"));
 }
 
 TEST(JsonUtil, FailsOnlyForTextThatIsNotAnObject) {
@@ -153,6 +170,27 @@ TEST(JsonUtil, FailsOnlyForTextThatIsNotAnObject) {
   EXPECT_TRUE(json::Parse(std::string(150, '[') + std::string(150, ']')));
   // Brackets inside strings do not count as nesting.
   EXPECT_TRUE(json::Parse("\"" + std::string(1000, '[') + "\""));
+}
+
+// A settings file with a syntax error may hold a token: the error gives the place and the
+// kind of mistake, never the text around it.
+TEST(JsonUtil, SyntaxErrorsNeverQuoteTheText) {
+  const std::vector<std::string> texts = {
+      "{\"zelk\": {\"m_zelkAdsToken\": \"tok-SECRET-9\" \"m_x\": 1}}",
+      "{\"zelk\":\n {\"m_zelkAdsToken\": tok-SECRET-9}}",
+      "{\"m_zelkAdsToken\": \"tok-SECRET-9",
+      "{\"m_zelkAdsToken\": \"tok-SECRET-9\xff\"}",
+      "tok-SECRET-9",
+  };
+  for (const auto& t : texts) {
+    std::string err;
+    EXPECT_FALSE(json::Parse(t, &err));
+    EXPECT_EQ(err.find("SECRET"), std::string::npos) << err;
+    EXPECT_EQ(err.rfind("JSON syntax error at line ", 0), 0u) << err;
+  }
+  std::string err;
+  json::Parse("{\n\n  \"a\": x}", &err);
+  EXPECT_EQ(err.rfind("JSON syntax error at line 3, column 8", 0), 0u) << err;
 }
 
 TEST(JsonUtil, WritesMembersInDeclarationOrder) {

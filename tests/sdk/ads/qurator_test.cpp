@@ -78,9 +78,9 @@ TEST_F(AdsTest, ASilentNetworkCountsAsRefusedAfterTheWaitAndItsRulesStay) {
   answers_[N::_ADMOB] = Answer::Never;
   CreateQurator();
   sdk::Qurator::mi_this()->OnInit(kAllAdmobFacebook, T::_SELECT);
-  Seconds(sdk::Qurator::kNetworkInitTimeout - 1.0f);
+  Seconds(sdk::Qurator::NetworkInitWait() - 0.5f);
   EXPECT_EQ(created_, 0);
-  Seconds(1.5f);
+  Seconds(1.0f);
   EXPECT_EQ(created_, 1);
   const auto* status = sdk::Qurator::mi_this()->StatusOf(N::_ADMOB);
   ASSERT_NE(status, nullptr);
@@ -106,6 +106,24 @@ TEST_F(AdsTest, AnOlderPendingListIsNeverReplaced) {
   AnswerLaterInits();
   ASSERT_EQ(sdk::ScenarioBanner::mc_this()->rules().size(), 1u);
   EXPECT_EQ(sdk::ScenarioBanner::mc_this()->rules()[0]->GetRuleId(), 1);
+}
+
+// Two types renewing while their networks are still starting each get their own rules.
+TEST_F(AdsTest, TwoTypesWaitingForNetworksAreEachHandedTheirRules) {
+  answers_[N::_ADMOB] = Answer::Later;
+  answers_[N::_FACEBOOK] = Answer::Later;
+  CreateQurator();
+  auto* q = sdk::Qurator::mi_this();
+  q->OnInit(ScenarioText({Queue(0, {Rule(1, 3, -1, 38, 2)})}), T::_BANNER);
+  q->OnInit(ScenarioText({Queue(1, {Rule(2, 4, -1, 3, 2)})}), T::_INTERSTITIAL);
+  EXPECT_EQ(created_, 0);
+  AnswerLaterInits();
+  EXPECT_EQ(created_, 1);
+  ASSERT_EQ(sdk::ScenarioBanner::mc_this()->rules().size(), 1u);
+  EXPECT_EQ(sdk::ScenarioBanner::mc_this()->rules()[0]->GetRuleId(), 1);
+  ASSERT_EQ(sdk::ScenarioInterstitial::mc_this()->rules().size(), 1u);
+  EXPECT_EQ(sdk::ScenarioInterstitial::mc_this()->rules()[0]->GetRuleId(), 2);
+  EXPECT_TRUE(q->md_scenarioRulesAdType.empty()) << "nothing is left behind";
 }
 
 TEST_F(AdsTest, RulesAreBuiltFromAQueueEntryByEntry) {

@@ -5,6 +5,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/fake_http.h"
 #include "engine/platform/prefs.h"
+#include "tests/engine/platform/temp_dir.h"
 #include "sdk/core/db_local.h"
 #include "sdk/core/dev_info.h"
 #include "sdk/core/routine_host.h"
@@ -50,6 +51,34 @@ TEST_F(StoreTest, FirstCreationWritesEveryDefaultByteForByte) {
   EXPECT_EQ(prefs_.size(), 9u) << "nothing else is written";
   EXPECT_TRUE(db()._firstStart());
   EXPECT_TRUE(db()._isRewardAvailable()) << "no daily limit";
+}
+
+// A first start killed part-way must not leave the marker without the defaults: they are
+// written in one save with the marker, and a store already damaged that way (the marker,
+// nothing else) gets the missing defaults back while what it holds stays.
+TEST_F(StoreTest, FirstStartDefaultsAndTheMarkerAreSavedTogether) {
+  eng::test::TempDir dir;
+  eng::Prefs file;
+  file.Open(dir.path());
+  eng::Prefs::SetInstance(&file);
+  sdk::dbLocal::Create();
+  EXPECT_EQ(file.saveCount(), 1u);
+  eng::Prefs reread;
+  reread.Open(dir.path());
+  EXPECT_EQ(reread.size(), 9u) << "marker and every default on disk after the one save";
+
+  eng::Prefs damaged;
+  damaged.SetInt("zelk_dbLocal_6.1.1", 0);
+  damaged.SetInt("mk_sessionPeriod", 30);
+  eng::Prefs::SetInstance(&damaged);
+  sdk::dbLocal::ResetForTests();
+  sdk::dbLocal::Create();
+  EXPECT_EQ(damaged.GetInt("mk_sessionPeriod"), 30);
+  EXPECT_EQ(damaged.GetInt("mk_videoVolume"), 21);
+  EXPECT_EQ(damaged.GetString("mk_scenarioRules_Interstitial"), R"({"A":1,"R":[{"U":0,"A":3,"L":-1,"V":0,"S":3,"P":2}]})");
+  EXPECT_EQ(damaged.GetInt("mk_rewardCountPerDayMax", 7), -1);
+  EXPECT_EQ(damaged.size(), 9u);
+  eng::Prefs::SetInstance(&prefs_);
 }
 
 TEST_F(StoreTest, ALaterCreationRewritesNothing) {

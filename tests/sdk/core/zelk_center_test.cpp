@@ -17,7 +17,7 @@ using sdktest::SdkFixture;
 class ZelkStartTest : public SdkFixture {};
 
 TEST_F(ZelkStartTest, StartsInOrderAndReportsCreatedOnceAfterTheNetworksAnswer) {
-  Configure();
+  Configure({{"m_isTesting", true}});  // testing is switched on by the settings document
   Create();
   // Everything up to the client-id request happens inside Create.
   ASSERT_NE(sdk::ZelkCenter::Instance(), nullptr);
@@ -101,16 +101,76 @@ TEST_F(ZelkStartTest, IsZelkWaitsDuringCreationAndAnswersAtOnceAfterwards) {
   EXPECT_EQ(first + during + after, 3);
 }
 
-TEST_F(ZelkStartTest, MissingTemplateLogsAndReportsNothing) {
-  std::vector<std::string> lines;
-  eng::log::SetSink([&](eng::LogLevel, std::string_view l) { lines.emplace_back(l); });
-  sdk::ZelkCenter::SetTemplateForTests("sdk/no_such_template.json");
+// A missing or broken template must not leave the child behind the preloader: one error
+// line, then the SDK starts from built-in defaults (adverts off) and the settings document
+// still applies.
+TEST_F(ZelkStartTest, AMissingOrBrokenTemplateStartsFromBuiltInDefaults) {
+  for (const char* path : {"sdk/no_such_template.json", "sdk/config.json"}) {
+    SCOPED_TRACE(path);
+    TearDown();
+    SetUp();
+    std::vector<std::string> errors;
+    eng::log::SetSink([&](eng::LogLevel level, std::string_view l) {
+      if (level == eng::LogLevel::Error) errors.emplace_back(l);
+    });
+    Configure({{"m_developerName", "Paws"}});
+    sdk::ZelkCenter::SetTemplateForTests(path);
+    Create();
+    ASSERT_TRUE(StepUntilCreated(sdk::ZelkCenter::kStartupDeadline + 0.5f));
+    EXPECT_EQ(results_, std::vector<sdk::EZelkResult>{sdk::EZelkResult::_INSTA});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("ERROR.. 001", 0), 0u) << errors[0];
+    ASSERT_NE(sdk::ZelkCenter::Instance(), nullptr);
+    EXPECT_EQ(sdk::ZelkCenter::Instance()->m_developerName, "Paws");
+    auto* ads = sdk::ZelkAds::Instance();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_FALSE(ads->m_isTesting);
+    EXPECT_FALSE(ads->m_bannerIsUse || ads->m_interstitialIsUse || ads->m_rewardIsUse);
+    EXPECT_EQ(ads->me_contentRating, sdk::EContentRating::_CHILDREN);
+  }
+}
+
+// The shipped template holds release values: nothing says "testing" to the servers or the
+// plugin unless the settings document switches it on.
+TEST_F(ZelkStartTest, TheShippedTemplateIsARelease) {
+  Configure();
   Create();
-  StepSeconds(1);
-  EXPECT_TRUE(results_.empty());
-  EXPECT_EQ(sdk::ZelkCenter::Instance(), nullptr);
-  EXPECT_EQ(sdk::ZelkFacades::Center(), nullptr);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "ERROR.. 001"), lines.end());
+  ASSERT_FALSE(bridge_->args.empty());
+  EXPECT_EQ(std::get<bool>(bridge_->args[0][2]), false);
+  ASSERT_TRUE(StepUntilCreated());
+  auto inits = http_.RequestsTo("/api/init");
+  ASSERT_EQ(inits.size(), 1u);
+  ASSERT_NE(inits[0].Field("Test"), nullptr);
+  EXPECT_EQ(*inits[0].Field("Test"), "0");
+}
+
+// Whatever the plugin and the networks do, the SDK reports itself created within the
+// start-up deadline, and rules that come later still reach the scenarios.
+TEST_F(ZelkStartTest, StartUpHasADeadline) {
+  struct Case {
+    const char* name;
+    float answerDelay;
+    std::vector<int> silent;
+    float within;
+  };
+  const Case cases[] = {
+      {"the plugin never answers the client id", 1e6f, {}, sdk::ZelkCenter::kStartupDeadline + 0.1f},
+      {"a silent ad network", 0.05f, {3}, sdk::SdkConfig::Startup().networkInitWait + 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Configure({{"m_isTesting", true}});
+    plugin_.config().answerDelay = c.answerDelay;
+    plugin_.config().silentNetworks = c.silent;
+    Create();
+    ASSERT_TRUE(StepUntilCreated(c.within));
+    EXPECT_EQ(Count(Events(), "sdk_created"), 1);
+    StepSeconds(5);
+    EXPECT_EQ(Count(Events(), "sdk_created"), 1) << "created once";
+    EXPECT_EQ(created_, 1);
+  }
 }
 
 TEST_F(ZelkStartTest, AdTypeListFollowsTheSwitches) {

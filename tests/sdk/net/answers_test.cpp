@@ -110,6 +110,26 @@ TEST_F(AnswersTest, RewardRateAndEventAnswersAndTheirFailureReports) {
   EXPECT_EQ(reports[2].first, "U_SDK: TEvents: Parse: ???");
 }
 
+// A member of the wrong type is a decoding failure: reported, and the stored reward data
+// stays as it was (read as 0 it would block rewards for the day).
+TEST_F(AnswersTest, WrongTypedMembersAreDecodingFailuresThatChangeNothing) {
+  ASSERT_TRUE(sdk::TQurator_Reward::Parse(R"({"D":3,"S":1,"N":1800000000})"));
+  for (const char* bad : {R"({"D":"5","S":0})", R"({"D":5,"S":[1]})", R"({"N":9223372036854775808})",
+                          R"({"D":1e300})", R"({"I":"yes"})"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(sdk::TQurator_Reward::Parse(bad));
+    EXPECT_EQ(prefs_.GetInt("mk_rewardCountPerDayMax"), 3);
+    EXPECT_EQ(prefs_.GetInt("mk_rewardCountShowing24"), 1);
+    EXPECT_EQ(prefs_.GetInt("mk_rewardNextShowAvailable"), 1800000000);
+  }
+  EXPECT_EQ(Reports().size(), 5u);
+  EXPECT_NE(Reports()[0].second.find("\"D\""), std::string::npos) << "the report names the member";
+  // The same within an init answer: nothing of it is applied.
+  EXPECT_FALSE(sdk::TQurator_Init::Parse(R"({"G":{"SessionPeriod":40},"R":{"D":"5"},"E":""})"));
+  EXPECT_EQ(sdk::dbLocal::mi_this()->_sessionPeriod(), 13);
+  EXPECT_EQ(prefs_.GetInt("mk_rewardCountPerDayMax"), 3);
+}
+
 TEST_F(AnswersTest, ScenarioQueuesAreFilteredByTypeAndSwitch) {
   sdk::SdkHooks::Get().isTypeInUse = [](EAdUnitType::E t) { return t != EAdUnitType::E::_REWARD; };
   const std::string json =

@@ -63,6 +63,9 @@ class LoopbackTest : public ::testing::Test {
     sdk::DevInfo::mi_this()->OnCreate(3, std::string("gaid-1"), std::string("13"), std::string("42"));
     sdk::NetRequest::ResetForTests();
     sdk::NetRequest::Create(host_, kAuth);
+    // The frames here run a hundred times faster than real time, too fast for the first
+    // init's short start-up time-out; the test of that time-out switches it back on.
+    net().m_firstInitSent = true;
     eng::trace::CaptureToMemory(true);
     eng::trace::ClearCaptured();
   }

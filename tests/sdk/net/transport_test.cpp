@@ -192,6 +192,38 @@ TEST_F(LoopbackTest, EveryFailedInitShapeFallsBackToTheReserveOnce) {
   }
 }
 
+// Start-up does not wait for a slow server: the first init and its reserve give up after
+// their short time-outs, and the receiver hears "" (the stored scenarios). Later inits
+// wait as long as the client allows. The reserve path carries the account id encoded once.
+TEST_F(LoopbackTest, TheFirstInitAndItsReserveGiveUpQuickly) {
+  sdk::NetRequest::ResetForTests();
+  sdk::NetRequest::Create(host_, "?id=" + eng::http::PercentEncode("acct bar4") + "&token=t");
+  devserver::Answer slow;
+  slow.latency = 0.6;  // wall-clock seconds: many times the time-outs at this fixture's pace
+  server_.Push("/api/init", slow);
+  server_.Push("/stat/init", slow);
+  InitOutcome o;
+  const float start = eng::Time::time();
+  net().QuratorInit(Recorder(o), EAdUnitType::E::_SELECT, "0,1,2", true);
+  ASSERT_TRUE(RunUntil([&] { return o.calls > 0; }));
+  const float waited = eng::Time::time() - start;
+  const auto& times = sdk::SdkConfig::Startup();
+  EXPECT_GE(waited, times.curatorInitTimeout + times.reserveTimeout - 0.05f);
+  EXPECT_LE(waited, times.curatorInitTimeout + times.reserveTimeout + 0.5f);
+  EXPECT_EQ(o.text, "");
+  ASSERT_TRUE(RunUntil([&] { return !server_.RequestsTo("/stat/init").empty(); }));
+  // The server decodes the path once: an id encoded twice would arrive as "acct%20bar4".
+  EXPECT_EQ(server_.RequestsTo("/stat/init")[0].path, "/stat/init/0/acct bar4");
+
+  InitOutcome later;
+  server_.Push("/api/init", slow);
+  net().QuratorInit(Recorder(later), EAdUnitType::E::_BANNER, "", true);
+  ASSERT_TRUE(RunUntil([&] { return later.calls > 0; }));
+  EXPECT_EQ(later.text, devserver::DevServer::DefaultInitAnswer(server_.baseUrl()));
+  Settle();
+  EXPECT_EQ(o.calls, 1);
+}
+
 TEST_F(LoopbackTest, AFailedOrEmptyReserveStillAnswersTheCuratorExactlyOnce) {
   struct Shape { const char* name; devserver::Answer answer; const char* typeList; };
   devserver::Answer empty;

@@ -187,6 +187,14 @@ int main(int argc, char** argv) {
   if (!video) video = eng::backend::CreateHeadlessVideo(opt.width, opt.height);
   if (!video) return Fail(2, "no video backend could be created");
   bool headless = video->headless();
+#ifdef APP_HAS_BOOT
+  // The app going to the background, being minimised or losing the focus pauses the SDK's
+  // counters; coming back resumes them.
+  video->onPause = [](bool paused) {
+    eng::log::Info(paused ? "the app is paused" : "the app is resumed");
+    if (sdk::ZelkCenter* center = sdk::ZelkCenter::Instance()) center->OnApplicationPause(paused);
+  };
+#endif
   std::unique_ptr<eng::AudioDevice> speakers;
   std::unique_ptr<eng::backend::AudioRecorder> audioRecorder;
   if (!headless && !opt.validate) speakers = eng::backend::CreateSdlAudio();

@@ -63,13 +63,28 @@ class SdlVideo final : public VideoBackend {
     return static_cast<int>(fingers_.size() - 1);
   }
 
+  // Reports a change only: pause once, resume once all reasons have gone.
+  void UpdatePaused() {
+    const bool paused = background_ || unfocused_ || minimised_;
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (onPause) onPause(paused);
+  }
+  bool background_ = false, unfocused_ = false, minimised_ = false, paused_ = false;
+
   void Handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT: quit_ = true; break;
-      case SDL_APP_WILLENTERBACKGROUND: if (onPause) onPause(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: if (onPause) onPause(false); break;
+      // The app is paused while it is in the background (Android), minimised or without
+      // the focus (a window), and resumed when none of these holds any more.
+      case SDL_APP_WILLENTERBACKGROUND: background_ = true; UpdatePaused(); break;
+      case SDL_APP_DIDENTERFOREGROUND: background_ = false; UpdatePaused(); break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::SetSize(device_->width(), device_->height());
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) { unfocused_ = true; UpdatePaused(); }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) { unfocused_ = false; UpdatePaused(); }
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) { minimised_ = true; UpdatePaused(); }
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) { minimised_ = false; UpdatePaused(); }
         break;
       case SDL_FINGERDOWN: {
         int slot = FingerSlot(e.tfinger.fingerId, true);

@@ -158,7 +158,40 @@ bool Component::Call(std::string_view method, const std::any& argument) {
 
 // ---------------------------------------------------------------- Transform
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::MarkWorldDirty() {
+  worldDirty_ = true;
+  for (Transform* c : children_)
+    if (!c->worldDirty_) c->MarkWorldDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!worldDirty_) return;
+  // Local: rotate the scaled axes, then offset.
+  Vec3 axes[3] = {localRotation_ * Vec3{localScale_.x, 0, 0}, localRotation_ * Vec3{0, localScale_.y, 0},
+                  localRotation_ * Vec3{0, 0, localScale_.z}};
+  if (parent_) {
+    parent_->UpdateWorld();
+    const WorldCache& p = parent_->world_;
+    auto apply = [&p](Vec3 v) { return p.col[0] * v.x + p.col[1] * v.y + p.col[2] * v.z; };
+    for (int i = 0; i < 3; ++i) world_.col[i] = apply(axes[i]);
+    world_.offset = apply(localPosition_) + p.offset;
+    world_.rotation = p.rotation * localRotation_;
+    world_.scale = Vec3{localScale_.x * p.scale.x, localScale_.y * p.scale.y, localScale_.z * p.scale.z};
+    world_.version = version_ > p.version ? version_ : p.version;
+  } else {
+    for (int i = 0; i < 3; ++i) world_.col[i] = axes[i];
+    world_.offset = localPosition_;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+    world_.version = version_;
+  }
+  worldDirty_ = false;
+}
+
+Vec3 Transform::position() const {
+  UpdateWorld();
+  return world_.offset;
+}
 
 void Transform::setPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
@@ -166,7 +199,10 @@ void Transform::setPosition(Vec3 world) {
   Touch();
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+  UpdateWorld();
+  return world_.rotation;
+}
 
 void Transform::setRotation(Quat world) {
   localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).Normalized();
@@ -175,15 +211,13 @@ void Transform::setRotation(Quat world) {
 }
 
 Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale_;
-  for (const Transform* p = parent_; p; p = p->parent_) s = Vec3{s.x * p->localScale_.x, s.y * p->localScale_.y, s.z * p->localScale_.z};
-  return s;
+  UpdateWorld();
+  return world_.scale;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  Vec3 p{local.x * localScale_.x, local.y * localScale_.y, local.z * localScale_.z};
-  p = localRotation_ * p + localPosition_;
-  return parent_ ? parent_->TransformPoint(p) : p;
+  UpdateWorld();
+  return world_.col[0] * local.x + world_.col[1] * local.y + world_.col[2] * local.z + world_.offset;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -194,9 +228,8 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::TransformVector(Vec3 local) const {
-  Vec3 v{local.x * localScale_.x, local.y * localScale_.y, local.z * localScale_.z};
-  v = localRotation_ * v;
-  return parent_ ? parent_->TransformVector(v) : v;
+  UpdateWorld();
+  return world_.col[0] * local.x + world_.col[1] * local.y + world_.col[2] * local.z;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

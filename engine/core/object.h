@@ -121,9 +121,8 @@ class Transform final : public Component {
   // along the parent chain (a version is taken from one growing count at each change
   // of a transform's position, rotation, scale or parent). For caches of world data.
   uint64_t worldVersion() const {
-    uint64_t v = version_;
-    for (const Transform* p = parent_; p; p = p->parent_) v = p->version_ > v ? p->version_ : v;
-    return v;
+    UpdateWorld();
+    return world_.version;
   }
 
   Vec3 position() const;
@@ -166,9 +165,29 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   inline static uint64_t changes_ = 0;
-  void Touch() { version_ = ++versions_; }
+  // A change of this transform: a new version, and the world placement of it and of
+  // every descendant to be computed again when next asked for.
+  void Touch() {
+    version_ = ++versions_;
+    MarkWorldDirty();
+  }
+  void MarkWorldDirty();
+  // Brings the cached world placement up to date (its parent's first).
+  void UpdateWorld() const;
   uint64_t version_ = 0;
   inline static uint64_t versions_ = 0;
+  // The world placement, cached: local-to-world as a 3x3 matrix (columns) and an
+  // offset, the world rotation and the product of the scales up the chain. Dirty
+  // implies every descendant is dirty too, so marking stops at a dirty child.
+  struct WorldCache {
+    Vec3 col[3]{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vec3 offset{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};
+    uint64_t version = 0;
+  };
+  mutable WorldCache world_;
+  mutable bool worldDirty_ = true;
 };
 
 class GameObject {

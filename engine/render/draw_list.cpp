@@ -50,6 +50,17 @@ int SortingLayers::SortIndex(std::string_view name) {
 }
 uint32_t SortingLayers::version() { return L().version; }
 
+int Drawable::SortingLayerIndex() const {
+  const std::string& name = drawableSortingLayer();
+  uint32_t v = SortingLayers::version();
+  if (layerVersion_ != v || layerName_ != name) {
+    layerIndex_ = SortingLayers::SortIndex(name);
+    layerName_ = name;
+    layerVersion_ = v;
+  }
+  return layerIndex_;
+}
+
 float Drawable::drawableDepth() {
   Component* c = drawableComponent();
   return c && c->transform() ? c->transform()->position().z : 0.0f;
@@ -250,31 +261,74 @@ void RenderSystem::Take(Component* c) {
   }
 }
 
-void RenderSystem::Sort(std::vector<Item>& items) {
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.order != b.order) return a.order < b.order;
-    if (a.depth != b.depth) return a.depth > b.depth;  // farther first
-    return a.seq < b.seq;
-  });
+namespace {
+bool Before(const RenderSystem::Item& a, const RenderSystem::Item& b) {
+  if (a.layer != b.layer) return a.layer < b.layer;
+  if (a.order != b.order) return a.order < b.order;
+  if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+  return a.seq < b.seq;
+}
+}  // namespace
+
+void RenderSystem::Sort(std::vector<Item>& items) { std::sort(items.begin(), items.end(), Before); }
+
+void RenderSystem::Resort(std::vector<Item>& items) {
+  // Many keys moved far (a shuffle, not a nudge): a full sort costs less.
+  size_t budget = 8 * items.size() + 64, moves = 0;
+  for (size_t i = 1; i < items.size(); ++i) {
+    if (!Before(items[i], items[i - 1])) continue;
+    Item moving = items[i];
+    size_t j = i;
+    for (; j > 0 && Before(moving, items[j - 1]); --j) items[j] = items[j - 1];
+    items[j] = moving;
+    moves += i - j;
+    if (moves > budget) {
+      Sort(items);
+      return;
+    }
+  }
 }
 
 const std::vector<RenderSystem::Item>& RenderSystem::BuildDrawList(const Camera& cam) {
   if (!gathered_) Gather();
-  items_.clear();
+  fresh_.clear();
   for (Drawable* d : drawables_) {
     Component* c = d->drawableComponent();
     if (!c || !c->gameObject() || !c->isActiveAndEnabled() || !d->drawableVisible()) continue;
     if (!((cam.cullingMask >> c->gameObject()->layer()) & 1u)) continue;
     Item it;
     it.drawable = d;
-    it.layer = SortingLayers::SortIndex(d->drawableSortingLayer());
+    it.layer = d->SortingLayerIndex();
     it.order = d->drawableSortingOrder();
     it.depth = d->drawableDepth();
     it.seq = c->creationIndex();
-    items_.push_back(it);
+    it.gathered = static_cast<uint32_t>(fresh_.size());
+    fresh_.push_back(it);
   }
-  Sort(items_);
+  Cache* cache = nullptr;
+  for (Cache& k : caches_)
+    if (k.camera == &cam) cache = &k;
+  if (!cache) {
+    caches_.push_back({&cam, {}, {}});
+    cache = &caches_.back();
+  }
+  bool same = cache->gathered.size() == fresh_.size();
+  for (size_t i = 0; same && i < fresh_.size(); ++i) same = cache->gathered[i] == fresh_[i].drawable;
+  items_.clear();
+  if (same) {
+    // The same drawables as last time: last frame's order with today's keys, which
+    // is sorted already unless a key moved.
+    for (uint32_t k : cache->from) items_.push_back(fresh_[k]);
+    Resort(items_);
+  } else {
+    items_ = fresh_;
+    Sort(items_);
+    ++fullSorts_;
+    cache->gathered.clear();
+    for (const Item& it : fresh_) cache->gathered.push_back(it.drawable);
+  }
+  cache->from.resize(items_.size());
+  for (size_t k = 0; k < items_.size(); ++k) cache->from[k] = items_[k].gathered;
   return items_;
 }
 

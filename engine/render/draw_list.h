@@ -59,6 +59,14 @@ class Drawable {
   // Whether there is anything to draw (besides being active and enabled).
   virtual bool drawableVisible() const { return true; }
   virtual void Draw(DrawContext& ctx) = 0;
+  // The index of drawableSortingLayer() in SortingLayers, looked up again only when
+  // the name or the layer list changes.
+  int SortingLayerIndex() const;
+
+ private:
+  mutable std::string layerName_;
+  mutable int layerIndex_ = 0;
+  mutable uint32_t layerVersion_ = 0;
 };
 
 // A texture and the part of it to draw.
@@ -120,6 +128,7 @@ class RenderSystem : public System {
     int order = 0;
     float depth = 0;
     uint32_t seq = 0;
+    uint32_t gathered = 0;  // its place in the gathering order (bookkeeping)
   };
 
   // Takes the drawables, cameras and masks of the world (may be null): at the first
@@ -133,6 +142,12 @@ class RenderSystem : public System {
   // The sorted list a camera would draw now (tests, dumps).
   const std::vector<Item>& BuildDrawList(const Camera& camera);
   static void Sort(std::vector<Item>& items);
+  // Orders items that were sorted before and whose keys may have changed since: an
+  // insertion sort, linear when the order holds. Gives the same order as Sort.
+  static void Resort(std::vector<Item>& items);
+  // Full sorts of a draw list so far (diagnostics, tests): a list whose drawables are
+  // the same as the previous frame's is re-sorted from the previous order instead.
+  uint64_t fullSorts() const { return fullSorts_; }
   // Whether OnDraw presents the frame (tests may render without presenting).
   bool presentFrames = true;
   // Colour when no camera is enabled.
@@ -153,6 +168,16 @@ class RenderSystem : public System {
   struct MaskPx { SpriteMask* mask; Vec2 q[4]; };
   std::vector<MaskPx> activeMasks_;
   std::vector<Item> items_;
+  // Per camera: the drawables of its last list in gathering order, and for each place
+  // of the sorted list the gathering index of its drawable.
+  struct Cache {
+    const Camera* camera = nullptr;
+    std::vector<Drawable*> gathered;
+    std::vector<uint32_t> from;
+  };
+  std::vector<Cache> caches_;
+  std::vector<Item> fresh_;
+  uint64_t fullSorts_ = 0;
   std::vector<Camera*> camOrder_;
   DrawContext ctx_;
   int lastItems_ = 0;

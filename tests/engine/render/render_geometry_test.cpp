@@ -2,6 +2,8 @@
 // sorting ranges: no device needed.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -65,6 +67,68 @@ TEST(DrawOrder, InactiveCulledAndInvisibleDrawablesAreLeftOut) {
   const auto& list = rs.BuildDrawList(*cam);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].drawable, shown);
+}
+
+// The list kept from frame to frame (re-sorted from the last order) must always be
+// what a full sort of the current keys gives.
+TEST(DrawOrder, KeptOrderFollowsEveryKeyChange) {
+  SortingLayers::Set({"Back", "Default", "Front"});
+  World world;
+  RenderSystem rs(&world);
+  auto* cam = world.CreateObject("cam")->AddComponent<Camera>();
+  auto sprite = Sprite::Create(Texture::FromImage(Image{1, 1, {255, 255, 255, 255}}));
+  std::vector<SpriteRenderer*> srs;
+  for (int i = 0; i < 12; ++i) {
+    auto* go = world.CreateObject("s" + std::to_string(i));
+    go->transform()->setLocalPosition({0, 0, static_cast<float>(i % 3)});
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = sprite;
+    sr->sortingOrder = (i * 5) % 4;
+    sr->sortingLayerName = i % 4 == 0 ? "Front" : "Default";
+    srs.push_back(sr);
+  }
+  struct Row { const char* what; std::function<void()> change; bool fullSort; };
+  const Row rows[] = {
+      {"nothing changes", [] {}, false},
+      {"an order rises", [&] { srs[3]->sortingOrder = 9; }, false},
+      {"an order falls below all", [&] { srs[10]->sortingOrder = -4; }, false},
+      {"a layer name changes", [&] { srs[5]->sortingLayerName = "Back"; }, false},
+      {"an unknown layer draws as Default", [&] { srs[0]->sortingLayerName = "Nowhere"; }, false},
+      {"the layer list is reordered", [] { SortingLayers::Set({"Front", "Default", "Back"}); }, false},
+      {"a depth changes", [&] { srs[7]->transform()->setLocalPosition({0, 0, -5}); }, false},
+      {"a parent moves a child nearer",
+       [&] {
+         srs[8]->transform()->SetParent(srs[1]->transform(), false);
+         srs[1]->transform()->setLocalPosition({0, 0, -9});
+       },
+       false},
+      {"many keys shuffle", [&] { for (size_t i = 0; i < srs.size(); ++i) srs[i]->sortingOrder = static_cast<int>((i * 7) % 5); }, false},
+      {"a drawable goes away", [&] { srs[2]->gameObject()->SetActive(false); }, true},
+      {"it comes back", [&] { srs[2]->gameObject()->SetActive(true); }, true},
+      {"a new drawable appears",
+       [&] {
+         auto* sr = world.CreateObject("late")->AddComponent<SpriteRenderer>();
+         sr->sprite = sprite;
+         sr->sortingOrder = 1;
+         rs.OnComponentAdded(sr);
+       },
+       true},
+  };
+  (void)rs.BuildDrawList(*cam);
+  for (const Row& row : rows) {
+    uint64_t sorts = rs.fullSorts();
+    row.change();
+    std::vector<Item> kept = rs.BuildDrawList(*cam);
+    std::vector<Item> full = kept;
+    RenderSystem::Sort(full);
+    ASSERT_EQ(kept.size(), full.size()) << row.what;
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].drawable, full[i].drawable) << row.what << " at " << i;
+    EXPECT_EQ(rs.fullSorts() > sorts, row.fullSort) << row.what;
+    // A stale layer index would show as an item whose layer is not its name's.
+    for (const Item& it : kept)
+      EXPECT_EQ(it.layer, SortingLayers::SortIndex(it.drawable->drawableSortingLayer())) << row.what;
+  }
+  SortingLayers::Set({"Default"});
 }
 
 TEST(CameraTest, ScreenAndWorldRoundTrip) {

@@ -76,6 +76,10 @@ class RenderDevice {
   // Writes an image to a PNG file now.
   virtual bool SavePng(const Image& image, const std::string& path) = 0;
 
+  // A device that draws only frames that are read back (headless) draws every
+  // presented frame when asked (honest timing); others draw every frame anyway.
+  virtual void SetDrawEveryFrame(bool on) {}
+
   // Draw statistics of the last finished frame.
   struct Stats { int drawCalls = 0; int triangles = 0; };
   virtual Stats lastFrameStats() const = 0;

@@ -1,4 +1,4 @@
-// The headless backend: no window; a software renderer draws into a surface in
+// The headless backend: no window; the software device draws into a surface in
 // memory, read back for screenshots.
 #include <SDL.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/backend/backend.h"
-#include "engine/backend/sdl/sdl_device.h"
+#include "engine/backend/headless/soft_device.h"
 #include "engine/backend/sdl/ttf_text.h"
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
@@ -16,7 +16,7 @@ namespace {
 
 class HeadlessVideo final : public VideoBackend {
  public:
-  explicit HeadlessVideo(std::unique_ptr<SdlRenderDevice> d) : device_(std::move(d)) {
+  explicit HeadlessVideo(std::unique_ptr<SoftRenderDevice> d) : device_(std::move(d)) {
     RenderDevice::Set(device_.get());
     if (text_.ok()) TextRasteriser::Set(&text_);
     Screen::SetSize(device_->width(), device_->height());
@@ -33,7 +33,7 @@ class HeadlessVideo final : public VideoBackend {
   bool headless() const override { return true; }
 
  private:
-  std::unique_ptr<SdlRenderDevice> device_;
+  std::unique_ptr<SoftRenderDevice> device_;
   TtfText text_;
   bool quit_ = false;
 };
@@ -41,20 +41,9 @@ class HeadlessVideo final : public VideoBackend {
 }  // namespace
 
 std::unique_ptr<VideoBackend> CreateHeadlessVideo(int width, int height) {
-  width = std::clamp(width, 1, 8192);
-  height = std::clamp(height, 1, 8192);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    log::Error(std::string("headless surface failed: ") + SDL_GetError());
-    return nullptr;
-  }
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
-  if (!r) {
-    log::Error(std::string("software renderer failed: ") + SDL_GetError());
-    SDL_FreeSurface(surface);
-    return nullptr;
-  }
-  return std::make_unique<HeadlessVideo>(std::make_unique<SdlRenderDevice>(r, surface));
+  auto device = std::make_unique<SoftRenderDevice>(std::clamp(width, 1, 8192), std::clamp(height, 1, 8192));
+  if (!device->ok()) return nullptr;
+  return std::make_unique<HeadlessVideo>(std::move(device));
 }
 
 }  // namespace eng::backend

@@ -236,7 +236,9 @@ TextureId SdlRenderDevice::RasteriseSvg(std::span<const uint8_t> svg, int w, int
   return FromSurface(s, outW, outH);
 }
 
-bool SdlRenderDevice::SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) {
+bool SdlRenderDevice::SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) { return SdlSvgNaturalSize(svg, w, h); }
+
+bool SdlSvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) {
   if (Texture::ParseSvgSize(svg, w, h)) return true;
   // Only rasterised at its own size when that size is known to be small: a picture that
   // claims to be a billion pixels wide would be drawn into a buffer that big.

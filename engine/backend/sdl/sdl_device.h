@@ -23,6 +23,10 @@
 
 namespace eng::backend {
 
+// The SVG's own size: from its root element, or by rasterising it at its own size
+// when that size is known to be small enough.
+bool SdlSvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h);
+
 class SdlRenderDevice final : public RenderDevice {
  public:
   // Takes ownership of the renderer. `surface` (headless) is owned too when given.

@@ -1,5 +1,6 @@
-// Textures drawn smaller than their size by the headless (software) device: filtered
-// down, not thinned out by dropping rows and columns of texels.
+// Textures drawn by the headless (software) device: at their own size texel for texel,
+// smaller filtered down (not thinned out by dropping rows and columns of texels),
+// larger smoothly interpolated.
 #include <gtest/gtest.h>
 
 #include "engine/backend/backend.h"
@@ -48,7 +49,7 @@ TEST(SoftwareShrink, StripesDrawnSmallerTurnGreyNotRagged) {
   ASSERT_NE(stripes, 0u);
   struct Case { float width; bool filtered; } cases[] = {
       {64, false},  // its own size: every texel as it is
-      {120, false}, // larger: no filtering either
+      {120, true},  // larger: interpolated between texels
       {48, true},   // three quarters
       {40, true},
       {20, true},   // under a third
@@ -78,8 +79,8 @@ TEST(SoftwareShrink, StripesDrawnSmallerTurnGreyNotRagged) {
       EXPECT_EQ(pure, n) << c.width;
     }
   }
-  // One draw, two quads: the shrunk one filtered, the enlarged one left as it is (the
-  // corners and the centre of a nine-slice panel, say).
+  // One draw, two quads: the shrunk one filtered, the one at its own size left as it
+  // is (the corners and the centre of a nine-slice panel, say).
   dev->BeginFrame(Color(0, 0, 1, 1));
   DrawVertex v[8];
   auto corners = [](DrawVertex* q, float x0, float w) {
@@ -90,7 +91,7 @@ TEST(SoftwareShrink, StripesDrawnSmallerTurnGreyNotRagged) {
     q[3] = {{x0, y0 + h}, {0, 0}};
   };
   corners(v, 4, 40);
-  corners(v + 4, 48, 100);
+  corners(v + 4, 48, 64);
   int idx[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
   dev->DrawTriangles(stripes, v, 8, idx, 12, BlendMode::Alpha);
   Image img;
@@ -106,7 +107,7 @@ TEST(SoftwareShrink, StripesDrawnSmallerTurnGreyNotRagged) {
     return static_cast<double>(pure) / n;
   };
   EXPECT_LT(pureShare(6, 42), 0.2);
-  EXPECT_EQ(pureShare(50, 146), 1.0);
+  EXPECT_EQ(pureShare(50, 110), 1.0);
   dev->DestroyTexture(stripes);
 }
 

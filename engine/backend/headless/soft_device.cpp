@@ -1,0 +1,681 @@
+#include "engine/backend/headless/soft_device.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "engine/backend/sdl/sdl_device.h"
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+
+namespace eng::backend {
+namespace {
+
+constexpr pixman_format_code_t kFormat = PIXMAN_a8b8g8r8;  // bytes R, G, B, A in memory
+constexpr int kMaxSide = 8192;
+constexpr size_t kMaxCopies = 4;
+constexpr int kMaxPoly = 48;
+
+uint8_t U8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint32_t Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
+}
+uint8_t Premul(uint8_t c, uint8_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
+uint32_t PremulPixel(Color c) {
+  uint8_t a = U8(c.a);
+  return Pack(Premul(U8(c.r), a), Premul(U8(c.g), a), Premul(U8(c.b), a), a);
+}
+
+// Straight RGBA rows into a new premultiplied image; null on failure.
+pixman_image_t* FromRgba(const uint8_t* rgba, int w, int h, int pitch) {
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+  pixman_image_t* img = pixman_image_create_bits(kFormat, w, h, nullptr, w * 4);
+  if (!img) return nullptr;
+  auto* dst = pixman_image_get_data(img);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* s = rgba + static_cast<size_t>(y) * pitch;
+    uint32_t* d = dst + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x, s += 4) {
+      uint8_t a = s[3];
+      d[x] = a == 255 ? Pack(s[0], s[1], s[2], 255) : Pack(Premul(s[0], a), Premul(s[1], a), Premul(s[2], a), a);
+    }
+  }
+  return img;
+}
+
+pixman_image_t* FromSurface(SDL_Surface* s) {
+  if (!s) return nullptr;
+  SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  pixman_image_t* img = nullptr;
+  if (conv) {
+    if (SDL_MUSTLOCK(conv)) SDL_LockSurface(conv);
+    img = FromRgba(static_cast<const uint8_t*>(conv->pixels), conv->w, conv->h, conv->pitch);
+    if (SDL_MUSTLOCK(conv)) SDL_UnlockSurface(conv);
+    if (conv != s) SDL_FreeSurface(conv);
+  } else {
+    log::Warn(std::string("texture conversion failed: ") + SDL_GetError());
+  }
+  SDL_FreeSurface(s);
+  return img;
+}
+
+pixman_transform_t Affine(double a, double b, double c, double d, double e, double f) {
+  pixman_transform_t t;
+  t.matrix[0][0] = pixman_double_to_fixed(a);
+  t.matrix[0][1] = pixman_double_to_fixed(b);
+  t.matrix[0][2] = pixman_double_to_fixed(c);
+  t.matrix[1][0] = pixman_double_to_fixed(d);
+  t.matrix[1][1] = pixman_double_to_fixed(e);
+  t.matrix[1][2] = pixman_double_to_fixed(f);
+  t.matrix[2][0] = 0;
+  t.matrix[2][1] = 0;
+  t.matrix[2][2] = pixman_fixed_1;
+  return t;
+}
+
+struct XY { double x, y; };
+
+// Keeps the part of a convex polygon on the kept side of an axis-aligned line.
+int ClipAxis(const XY* in, int n, XY* out, bool xAxis, double at, bool keepGreater) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const XY& p = in[i];
+    const XY& q = in[(i + 1) % n];
+    double sp = (xAxis ? p.x : p.y) - at, sq = (xAxis ? q.x : q.y) - at;
+    if (!keepGreater) { sp = -sp; sq = -sq; }
+    if (sp >= 0 && m < kMaxPoly) out[m++] = p;
+    if ((sp >= 0) != (sq >= 0) && m < kMaxPoly) {
+      double t = sp / (sp - sq);
+      out[m++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+    }
+  }
+  return m >= 3 ? m : 0;
+}
+
+bool Convex(const XY* p, int n) {
+  int sign = 0;
+  for (int i = 0; i < n; ++i) {
+    const XY& a = p[i];
+    const XY& b = p[(i + 1) % n];
+    const XY& c = p[(i + 2) % n];
+    double cr = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    if (std::fabs(cr) < 1e-9) continue;
+    int s = cr > 0 ? 1 : -1;
+    if (sign && s != sign) return false;
+    sign = s;
+  }
+  return true;
+}
+
+}  // namespace
+
+SoftRenderDevice::SoftRenderDevice(int width, int height) : w_(std::clamp(width, 1, kMaxSide)), h_(std::clamp(height, 1, kMaxSide)) {
+  target_ = pixman_image_create_bits(kFormat, w_, h_, nullptr, w_ * 4);
+  coverage_ = pixman_image_create_bits(PIXMAN_a8, w_, h_, nullptr, ((w_ + 3) & ~3));
+  solid_ = pixman_image_create_bits(kFormat, 1, 1, nullptr, 4);
+  solidAlpha_ = pixman_image_create_bits(PIXMAN_a8, 1, 1, nullptr, 4);
+  solidCa_ = pixman_image_create_bits(kFormat, 1, 1, nullptr, 4);
+  if (!target_ || !coverage_ || !solid_ || !solidAlpha_ || !solidCa_) {
+    log::Error("software surface failed");
+    if (target_) pixman_image_unref(target_);
+    target_ = nullptr;
+    return;
+  }
+  bits_ = pixman_image_get_data(target_);
+  solidBits_ = pixman_image_get_data(solid_);
+  solidAlphaBits_ = reinterpret_cast<uint8_t*>(pixman_image_get_data(solidAlpha_));
+  solidCaBits_ = pixman_image_get_data(solidCa_);
+  for (pixman_image_t* s : {solid_, solidAlpha_, solidCa_}) pixman_image_set_repeat(s, PIXMAN_REPEAT_NORMAL);
+  pixman_image_set_component_alpha(solidCa_, 1);
+  std::memset(bits_, 0, static_cast<size_t>(w_) * h_ * 4);
+  clip_[2] = w_;
+  clip_[3] = h_;
+}
+
+SoftRenderDevice::~SoftRenderDevice() {
+  if (RenderDevice::Get() == this) {
+    Texture::ReleaseDeviceTextures();
+    RenderDevice::Set(nullptr);
+  }
+  DropRecorded();
+  for (auto& [id, t] : textures_) FreeTex(t);
+  textures_.clear();
+  for (pixman_image_t* i : {target_, coverage_, tinted_, solid_, solidAlpha_, solidCa_})
+    if (i) pixman_image_unref(i);
+}
+
+void SoftRenderDevice::FreeTex(Tex& t) {
+  for (Copy& c : t.copies) {
+    textureBytes_ -= static_cast<size_t>(c.w) * c.h * 4;
+    pixman_image_unref(c.img);
+  }
+  t.copies.clear();
+  for (Tex::Part& p : t.parts) pixman_image_unref(p.img);
+  t.parts.clear();
+  if (t.xf) pixman_image_unref(t.xf);
+  if (t.img) {
+    textureBytes_ -= static_cast<size_t>(t.w) * t.h * 4;
+    pixman_image_unref(t.img);
+  }
+  t.img = t.xf = nullptr;
+}
+
+SoftRenderDevice::Tex* SoftRenderDevice::Find(TextureId id) {
+  if (auto it = textures_.find(id); it != textures_.end()) return &it->second;
+  if (auto it = doomed_.find(id); it != doomed_.end()) return &it->second;
+  return nullptr;
+}
+
+TextureId SoftRenderDevice::Adopt(pixman_image_t* img, int w, int h) {
+  if (!img) return 0;
+  Tex t;
+  t.img = img;
+  t.w = w;
+  t.h = h;
+  t.xf = pixman_image_create_bits(kFormat, w, h, pixman_image_get_data(img), w * 4);
+  if (!t.xf) {
+    pixman_image_unref(img);
+    return 0;
+  }
+  pixman_image_set_repeat(t.xf, PIXMAN_REPEAT_PAD);
+  pixman_image_set_filter(t.xf, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  textureBytes_ += static_cast<size_t>(w) * h * 4;
+  TextureId id = next_++;
+  textures_.emplace(id, std::move(t));
+  return id;
+}
+
+TextureId SoftRenderDevice::CreateTexture(const Image& image) {
+  if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) return 0;
+  return Adopt(FromRgba(image.rgba.data(), image.width, image.height, image.width * 4), image.width, image.height);
+}
+
+TextureId SoftRenderDevice::LoadImage(std::span<const uint8_t> bytes, int* outW, int* outH) {
+  if (bytes.empty()) return 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!s) {
+    log::Warn(std::string("image decoding failed: ") + IMG_GetError());
+    return 0;
+  }
+  int w = s->w, h = s->h;
+  TextureId id = Adopt(FromSurface(s), w, h);
+  if (id && outW) *outW = w;
+  if (id && outH) *outH = h;
+  return id;
+}
+
+TextureId SoftRenderDevice::RasteriseSvg(std::span<const uint8_t> svg, int w, int h, int* outW, int* outH) {
+  if (svg.empty()) return 0;
+  w = std::clamp(w, 0, kMaxSide);
+  h = std::clamp(h, 0, kMaxSide);
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!s) {
+    log::Warn(std::string("SVG rasterising failed: ") + IMG_GetError());
+    return 0;
+  }
+  int sw = s->w, sh = s->h;
+  TextureId id = Adopt(FromSurface(s), sw, sh);
+  if (id && outW) *outW = sw;
+  if (id && outH) *outH = sh;
+  return id;
+}
+
+bool SoftRenderDevice::SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) { return SdlSvgNaturalSize(svg, w, h); }
+
+bool SoftRenderDevice::TextureSize(TextureId id, int& w, int& h) const {
+  auto it = textures_.find(id);
+  if (it == textures_.end()) return false;
+  w = it->second.w;
+  h = it->second.h;
+  return true;
+}
+
+void SoftRenderDevice::DestroyTexture(TextureId id) {
+  auto it = textures_.find(id);
+  if (it == textures_.end()) return;
+  bool used = false;
+  for (const Cmd& c : cmds_)
+    if (c.kind == Cmd::Draw && c.tex == id) { used = true; break; }
+  if (used) doomed_.emplace(id, std::move(it->second));
+  else FreeTex(it->second);
+  textures_.erase(it);
+}
+
+void SoftRenderDevice::DropRecorded() {
+  cmds_.clear();
+  recVerts_.clear();
+  recIdx_.clear();
+  for (auto& [id, t] : doomed_) FreeTex(t);
+  doomed_.clear();
+}
+
+void SoftRenderDevice::BeginFrame(Color c) {
+  cur_ = {};
+  drawSeconds_ = 0;
+  DropRecorded();  // the clear covers every pixel: nothing recorded before it can show
+  Cmd cmd{Cmd::Clear};
+  cmd.clearPixel = PremulPixel(c);
+  cmds_.push_back(cmd);
+}
+
+void SoftRenderDevice::SetClipRect(const Rect* r) {
+  Cmd cmd{Cmd::Clip};
+  if (r) {
+    int x0 = static_cast<int>(std::floor(r->x)), y0 = static_cast<int>(std::floor(h_ - r->yMax()));
+    cmd.clip[0] = std::clamp(x0, 0, w_);
+    cmd.clip[1] = std::clamp(y0, 0, h_);
+    cmd.clip[2] = std::clamp(x0 + static_cast<int>(std::ceil(r->w)), 0, w_);
+    cmd.clip[3] = std::clamp(y0 + static_cast<int>(std::ceil(r->h)), 0, h_);
+  } else {
+    cmd.clip[2] = w_;
+    cmd.clip[3] = h_;
+  }
+  cmds_.push_back(cmd);
+}
+
+void SoftRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int n, const int* idx, int ni, BlendMode blend) {
+  if (!v || n <= 0 || !idx || ni < 3) return;
+  ni -= ni % 3;
+  // What a renderer accepts: an index out of range, or with a texture a uv outside
+  // 0..1, refuse the whole draw.
+  for (int i = 0; i < ni; ++i)
+    if (idx[i] < 0 || idx[i] >= n) return;
+  bool textured = texture && textures_.count(texture);
+  if (textured)
+    for (int i = 0; i < n; ++i) {
+      float u = v[i].uv.x, w = v[i].uv.y;
+      if (!(u >= 0.0f && w >= 0.0f && u <= 1.0f && w <= 1.0f)) return;
+    }
+  cur_.drawCalls++;
+  cur_.triangles += ni / 3;
+  Cmd cmd{Cmd::Draw};
+  cmd.tex = textured ? texture : 0;
+  cmd.blend = blend;
+  cmd.v0 = recVerts_.size();
+  cmd.i0 = recIdx_.size();
+  cmd.nv = n;
+  cmd.ni = ni;
+  recVerts_.insert(recVerts_.end(), v, v + n);
+  recIdx_.insert(recIdx_.end(), idx, idx + ni);
+  cmds_.push_back(cmd);
+}
+
+void SoftRenderDevice::Replay() {
+  if (cmds_.empty() || !target_) return;
+  auto t0 = std::chrono::steady_clock::now();
+  for (const Cmd& c : cmds_) {
+    switch (c.kind) {
+      case Cmd::Clear:
+        pixman_fill(bits_, w_, 32, 0, 0, w_, h_, c.clearPixel);
+        clip_[0] = clip_[1] = 0;
+        clip_[2] = w_;
+        clip_[3] = h_;
+        break;
+      case Cmd::Clip: std::copy(c.clip, c.clip + 4, clip_); break;
+      case Cmd::Draw: Draw(c); break;
+    }
+  }
+  drawSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  DropRecorded();
+}
+
+void SoftRenderDevice::Draw(const Cmd& c) {
+  Tex* tex = c.tex ? Find(c.tex) : nullptr;
+  const DrawVertex* v = &recVerts_[c.v0];
+  const int* idx = &recIdx_[c.i0];
+  P poly[kMaxPoly];
+  // Triangles that continue a fan (a, b, c), (a, c, d), ... make one polygon.
+  for (int t = 0; t + 2 < c.ni;) {
+    int a = idx[t];
+    int n = 0;
+    float r = 0, g = 0, b = 0, al = 0;
+    auto add = [&](int k) {
+      const DrawVertex& d = v[k];
+      poly[n++] = {d.position.x, static_cast<double>(h_) - d.position.y, d.uv.x, d.uv.y};
+      r += d.color.r;
+      g += d.color.g;
+      b += d.color.b;
+      al += d.color.a;
+    };
+    add(a);
+    add(idx[t + 1]);
+    add(idx[t + 2]);
+    int last = idx[t + 2];
+    t += 3;
+    while (t + 2 < c.ni && n < kMaxPoly && idx[t] == a && idx[t + 1] == last) {
+      add(idx[t + 2]);
+      last = idx[t + 2];
+      t += 3;
+    }
+    XY xy[kMaxPoly];
+    for (int i = 0; i < n; ++i) xy[i] = {poly[i].x, poly[i].y};
+    Color col(r / n, g / n, b / n, al / n);
+    if (n == 3 || Convex(xy, n)) {
+      Polygon(tex, c.blend, poly, n, col);
+    } else {
+      for (int i = 1; i + 1 < n; ++i) {
+        P tri[3] = {poly[0], poly[i], poly[i + 1]};
+        Polygon(tex, c.blend, tri, 3, col);
+      }
+    }
+  }
+}
+
+pixman_image_t* SoftRenderDevice::Source(Tex& t, double du, double dv, double& sx, double& sy) {
+  sx = sy = 1;
+  // Up to a little smaller than its size a texture is sampled as it is; below that,
+  // from a copy filtered down to the size drawn.
+  if (du <= 1.15 && dv <= 1.15) return t.xf;
+  int cw = std::max(1, static_cast<int>(std::lround(t.w / std::max(du, 1.0))));
+  int ch = std::max(1, static_cast<int>(std::lround(t.h / std::max(dv, 1.0))));
+  ++clock_;
+  for (Copy& c : t.copies)
+    if (std::abs(c.w - cw) <= std::max(1, cw / 50) && std::abs(c.h - ch) <= std::max(1, ch / 50)) {
+      c.used = clock_;
+      sx = static_cast<double>(c.w) / t.w;
+      sy = static_cast<double>(c.h) / t.h;
+      return c.img;
+    }
+  pixman_image_t* img = pixman_image_create_bits(kFormat, cw, ch, nullptr, cw * 4);
+  if (!img) return t.xf;
+  double kx = static_cast<double>(t.w) / cw, ky = static_cast<double>(t.h) / ch;
+  pixman_transform_t m = Affine(kx, 0, 0, 0, ky, 0);
+  pixman_image_t* src = pixman_image_create_bits(kFormat, t.w, t.h, pixman_image_get_data(t.img), t.w * 4);
+  if (src) {
+    int n = 0;
+    pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+        &n, pixman_double_to_fixed(kx), pixman_double_to_fixed(ky), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
+        PIXMAN_KERNEL_BOX, 2, 2);
+    pixman_image_set_transform(src, &m);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    if (params) pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
+    else pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, img, 0, 0, 0, 0, 0, 0, cw, ch);
+    free(params);
+    pixman_image_unref(src);
+  }
+  pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
+  pixman_image_set_filter(img, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  if (t.copies.size() >= kMaxCopies) {
+    auto old = std::min_element(t.copies.begin(), t.copies.end(), [](const Copy& a, const Copy& b) { return a.used < b.used; });
+    textureBytes_ -= static_cast<size_t>(old->w) * old->h * 4;
+    pixman_image_unref(old->img);
+    t.copies.erase(old);
+  }
+  t.copies.push_back({cw, ch, img, clock_});
+  textureBytes_ += static_cast<size_t>(cw) * ch * 4;
+  sx = static_cast<double>(cw) / t.w;
+  sy = static_cast<double>(ch) / t.h;
+  return img;
+}
+
+pixman_image_t* SoftRenderDevice::Part(Tex& t, int x0, int y0, int x1, int y1) {
+  ++clock_;
+  for (Tex::Part& p : t.parts)
+    if (p.x0 == x0 && p.y0 == y0 && p.x1 == x1 && p.y1 == y1) {
+      p.used = clock_;
+      return p.img;
+    }
+  uint32_t* bits = pixman_image_get_data(t.img) + static_cast<size_t>(y0) * t.w + x0;
+  pixman_image_t* img = pixman_image_create_bits(kFormat, x1 - x0, y1 - y0, bits, t.w * 4);
+  if (!img) return t.xf;
+  pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
+  pixman_image_set_filter(img, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  constexpr size_t kMaxParts = 16;
+  if (t.parts.size() >= kMaxParts) {
+    auto old = std::min_element(t.parts.begin(), t.parts.end(), [](const Tex::Part& a, const Tex::Part& b) { return a.used < b.used; });
+    pixman_image_unref(old->img);
+    t.parts.erase(old);
+  }
+  t.parts.push_back({x0, y0, x1, y1, img, clock_});
+  return img;
+}
+
+void SoftRenderDevice::Composite(int op, pixman_image_t* src, pixman_image_t* mask, int x0, int y0, int x1, int y1) {
+  pixman_image_composite32(static_cast<pixman_op_t>(op), src, mask, target_, x0, y0, x0, y0, x0, y0, x1 - x0, y1 - y0);
+}
+
+void SoftRenderDevice::Polygon(Tex* tex, BlendMode blend, const P* poly, int n, Color color) {
+  // The texture mapping (output pixel -> texel), from the fan's largest triangle.
+  double A[2][2] = {{1, 0}, {0, 1}}, B[2] = {0, 0};
+  int best = -1;
+  double bestDet = 0;
+  for (int i = 1; i + 1 < n; ++i) {
+    double det = (poly[i].x - poly[0].x) * (poly[i + 1].y - poly[0].y) - (poly[i + 1].x - poly[0].x) * (poly[i].y - poly[0].y);
+    if (std::fabs(det) > std::fabs(bestDet)) { bestDet = det; best = i; }
+  }
+  if (best < 0 || std::fabs(bestDet) < 1e-9) return;  // no area
+  if (tex) {
+    const P &p0 = poly[0], &p1 = poly[best], &p2 = poly[best + 1];
+    double dx1 = p1.x - p0.x, dy1 = p1.y - p0.y, dx2 = p2.x - p0.x, dy2 = p2.y - p0.y;
+    double du1 = (p1.u - p0.u) * tex->w, du2 = (p2.u - p0.u) * tex->w;
+    double dv1 = (p1.v - p0.v) * tex->h, dv2 = (p2.v - p0.v) * tex->h;
+    A[0][0] = (du1 * dy2 - du2 * dy1) / bestDet;
+    A[0][1] = (du2 * dx1 - du1 * dx2) / bestDet;
+    A[1][0] = (dv1 * dy2 - dv2 * dy1) / bestDet;
+    A[1][1] = (dv2 * dx1 - dv1 * dx2) / bestDet;
+    B[0] = p0.u * tex->w - (A[0][0] * p0.x + A[0][1] * p0.y);
+    B[1] = p0.v * tex->h - (A[1][0] * p0.x + A[1][1] * p0.y);
+  }
+
+  // The polygon within the clip rectangle.
+  XY a[kMaxPoly], b[kMaxPoly];
+  for (int i = 0; i < n; ++i) a[i] = {poly[i].x, poly[i].y};
+  int m = n;
+  m = ClipAxis(a, m, b, true, clip_[0], true);
+  m = m ? ClipAxis(b, m, a, true, clip_[2], false) : 0;
+  m = m ? ClipAxis(a, m, b, false, clip_[1], true) : 0;
+  m = m ? ClipAxis(b, m, a, false, clip_[3], false) : 0;
+  if (!m) return;
+  double minX = a[0].x, maxX = a[0].x, minY = a[0].y, maxY = a[0].y;
+  for (int i = 1; i < m; ++i) {
+    minX = std::min(minX, a[i].x);
+    maxX = std::max(maxX, a[i].x);
+    minY = std::min(minY, a[i].y);
+    maxY = std::max(maxY, a[i].y);
+  }
+  bool rect = true;
+  constexpr double kEps = 1e-3;
+  for (int i = 0; i < m && rect; ++i)
+    rect = (std::fabs(a[i].x - minX) < kEps || std::fabs(a[i].x - maxX) < kEps) &&
+           (std::fabs(a[i].y - minY) < kEps || std::fabs(a[i].y - maxY) < kEps);
+
+  int x0, y0, x1, y1;
+  if (rect) {
+    // Whole pixels whose centres are inside.
+    x0 = static_cast<int>(std::ceil(minX - 0.5));
+    x1 = static_cast<int>(std::ceil(maxX - 0.5));
+    y0 = static_cast<int>(std::ceil(minY - 0.5));
+    y1 = static_cast<int>(std::ceil(maxY - 0.5));
+  } else {
+    x0 = static_cast<int>(std::floor(minX));
+    x1 = static_cast<int>(std::ceil(maxX));
+    y0 = static_cast<int>(std::floor(minY));
+    y1 = static_cast<int>(std::ceil(maxY));
+  }
+  x0 = std::max(x0, clip_[0]);
+  y0 = std::max(y0, clip_[1]);
+  x1 = std::min(x1, clip_[2]);
+  y1 = std::min(y1, clip_[3]);
+  if (x0 >= x1 || y0 >= y1) return;
+
+  // Coverage of a polygon that is not a rectangle of whole pixels: trapezoids between
+  // the heights of its corners, into the a8 mask.
+  pixman_image_t* cover = nullptr;
+  if (!rect) {
+    auto* cb = reinterpret_cast<uint32_t*>(pixman_image_get_data(coverage_));
+    pixman_fill(cb, pixman_image_get_stride(coverage_) / 4, 8, x0, y0, x1 - x0, y1 - y0, 0);
+    double ys[kMaxPoly];
+    for (int i = 0; i < m; ++i) ys[i] = a[i].y;
+    std::sort(ys, ys + m);
+    for (int k = 0; k + 1 < m; ++k) {
+      double ya = ys[k], yb = ys[k + 1];
+      if (yb - ya < 1e-6) continue;
+      double ym = (ya + yb) * 0.5;
+      int found = 0;
+      pixman_line_fixed_t lines[2];
+      double xs[2];
+      for (int i = 0; i < m && found < 2; ++i) {
+        const XY& p = a[i];
+        const XY& q = a[(i + 1) % m];
+        if ((p.y <= ym) == (q.y <= ym)) continue;
+        xs[found] = p.x + (q.x - p.x) * (ym - p.y) / (q.y - p.y);
+        const XY& top = p.y < q.y ? p : q;
+        const XY& bot = p.y < q.y ? q : p;
+        lines[found] = {{pixman_double_to_fixed(top.x), pixman_double_to_fixed(top.y)},
+                        {pixman_double_to_fixed(bot.x), pixman_double_to_fixed(bot.y)}};
+        ++found;
+      }
+      if (found < 2) continue;
+      pixman_trapezoid_t trap;
+      trap.top = pixman_double_to_fixed(ya);
+      trap.bottom = pixman_double_to_fixed(yb);
+      trap.left = xs[0] <= xs[1] ? lines[0] : lines[1];
+      trap.right = xs[0] <= xs[1] ? lines[1] : lines[0];
+      pixman_rasterize_trapezoid(coverage_, &trap, 0, 0);
+    }
+    cover = coverage_;
+  }
+
+  int op = blend == BlendMode::Additive ? PIXMAN_OP_ADD
+           : blend == BlendMode::Opaque && rect ? PIXMAN_OP_SRC
+                                                : PIXMAN_OP_OVER;
+  bool white = color.r >= 0.999f && color.g >= 0.999f && color.b >= 0.999f;
+  bool opaque = color.a >= 0.999f;
+  if (!tex) {
+    *solidBits_ = PremulPixel(blend == BlendMode::Opaque ? Color(color.r, color.g, color.b, 1) : color);
+    if (op == PIXMAN_OP_SRC) pixman_fill(bits_, w_, 32, x0, y0, x1 - x0, y1 - y0, *solidBits_);
+    else Composite(op, solid_, cover, x0, y0, x1, y1);
+    return;
+  }
+
+  // The sampled image: the texture, or a copy filtered down to the drawn size.
+  double du = std::hypot(A[0][0], A[0][1]), dv = std::hypot(A[1][0], A[1][1]);
+  double sx = 1, sy = 1;
+  pixman_image_t* src = Source(*tex, du, dv, sx, sy);
+  double a00 = A[0][0] * sx, a01 = A[0][1] * sx, b0 = B[0] * sx;
+  double a10 = A[1][0] * sy, a11 = A[1][1] * sy, b1 = B[1] * sy;
+  int partX = 0, partY = 0;
+  if (src == tex->xf) {
+    // A part of the texture on whole texels (a sprite of a sheet, a piece of a panel)
+    // is sampled on its own.
+    double u0 = poly[0].u, u1 = poly[0].u, v0 = poly[0].v, v1 = poly[0].v;
+    for (int i = 1; i < n; ++i) {
+      u0 = std::min(u0, poly[i].u);
+      u1 = std::max(u1, poly[i].u);
+      v0 = std::min(v0, poly[i].v);
+      v1 = std::max(v1, poly[i].v);
+    }
+    double e[4] = {u0 * tex->w, v0 * tex->h, u1 * tex->w, v1 * tex->h};
+    int r[4];
+    bool whole = true;
+    for (int k = 0; k < 4; ++k) {
+      r[k] = static_cast<int>(std::lround(e[k]));
+      whole = whole && std::fabs(e[k] - r[k]) < 1e-3;
+    }
+    r[0] = std::max(r[0], 0);
+    r[1] = std::max(r[1], 0);
+    r[2] = std::min(r[2], tex->w);
+    r[3] = std::min(r[3], tex->h);
+    if (whole && r[0] < r[2] && r[1] < r[3] && (r[0] > 0 || r[1] > 0 || r[2] < tex->w || r[3] < tex->h)) {
+      src = Part(*tex, r[0], r[1], r[2], r[3]);
+      partX = r[0];
+      partY = r[1];
+      b0 -= partX;
+      b1 -= partY;
+    }
+  }
+  int shiftX = 0, shiftY = 0;
+  bool part = src != tex->xf && std::none_of(tex->copies.begin(), tex->copies.end(), [src](const Copy& c) { return c.img == src; });
+  bool plain = (src == tex->xf || part) && std::fabs(a00 - 1) < 1e-4 && std::fabs(a11 - 1) < 1e-4 && std::fabs(a01) < 1e-4 &&
+               std::fabs(a10) < 1e-4;
+  if (plain) {
+    // Not scaled: a blit of whole texels, the nearest ones.
+    shiftX = static_cast<int>(std::floor(b0 + partX + 0.5));
+    shiftY = static_cast<int>(std::floor(b1 + partY + 0.5));
+    src = tex->img;
+  } else {
+    pixman_transform_t xf = Affine(a00, a01, b0, a10, a11, b1);
+    pixman_image_set_transform(src, &xf);
+  }
+  auto sample = [&](pixman_op_t o, pixman_image_t* mask, pixman_image_t* dst) {
+    pixman_image_composite32(o, src, mask, dst, x0 + shiftX, y0 + shiftY, x0, y0, x0, y0, x1 - x0, y1 - y0);
+  };
+  if (white) {
+    pixman_image_t* mask = cover;
+    if (!opaque) {
+      *solidAlphaBits_ = U8(color.a);
+      if (cover) {
+        // The coverage times the colour's alpha.
+        pixman_image_composite32(PIXMAN_OP_IN, solidAlpha_, nullptr, coverage_, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+      } else {
+        mask = solidAlpha_;
+      }
+    }
+    sample(static_cast<pixman_op_t>(op), mask, target_);
+    return;
+  }
+  // A coloured draw: texels times the colour (premultiplied, channel by channel) into
+  // a scratch surface, then that over the output.
+  if (!tinted_) {
+    tinted_ = pixman_image_create_bits(kFormat, w_, h_, nullptr, w_ * 4);
+    if (!tinted_) return;
+  }
+  *solidCaBits_ = PremulPixel(color);
+  sample(PIXMAN_OP_SRC, solidCa_, tinted_);
+  Composite(op, tinted_, cover, x0, y0, x1, y1);
+}
+
+void SoftRenderDevice::Present() {
+  if (!pending_.empty()) {
+    Image img;
+    if (ReadPixels(img))
+      for (const auto& p : pending_) SavePng(img, p);
+    pending_.clear();
+  }
+  if (drawEveryFrame_) Replay();
+  last_ = cur_;
+  lastDrawSeconds_ = drawSeconds_;
+}
+
+bool SoftRenderDevice::ReadPixels(Image& out) {
+  if (!target_) return false;
+  Replay();
+  out.width = w_;
+  out.height = h_;
+  size_t n = static_cast<size_t>(w_) * h_;
+  out.rgba.resize(n * 4);
+  uint8_t* d = out.rgba.data();
+  std::memcpy(d, bits_, n * 4);
+  for (size_t i = 0; i < n; ++i, d += 4) {
+    uint8_t al = d[3];
+    if (al == 255) continue;
+    if (al == 0) {
+      d[0] = d[1] = d[2] = 0;
+      continue;
+    }
+    for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(std::min(255, (d[c] * 255 + al / 2) / al));
+  }
+  return true;
+}
+
+bool SoftRenderDevice::SavePng(const Image& image, const std::string& path) {
+  if (image.empty()) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                                      image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return false;
+  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) log::Warn("screenshot not written: " + path + ": " + IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace eng::backend

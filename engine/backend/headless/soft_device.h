@@ -1,0 +1,129 @@
+#pragma once
+// The software drawing device: one RGBA surface in memory, drawn with a SIMD
+// compositing library (pixman). It serves the headless backend and a window with no
+// GPU.
+//
+// Every draw of the engine is a convex polygon (a quad, or the part of one a mask
+// leaves) with one texture mapping and one colour. An axis-aligned polygon is drawn
+// as a blit over whole pixels (a plain copy when the texture is not scaled, else an
+// affine composite with a bilinear filter); any other polygon (rotated, cut by a mask)
+// is drawn through a coverage mask with smooth edges. A texture drawn much smaller
+// than its size is drawn from a copy filtered down to that size (kept for the next
+// frames). Textures are kept premultiplied, once: the device holds no other copy.
+//
+// Nothing looks at the pixels of a headless frame unless they are read back, so by
+// default the frame's commands are recorded and drawn only when they are (ReadPixels,
+// a screenshot). With drawEveryFrame every presented frame is drawn (honest timing).
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/device.h"
+
+union pixman_image;
+
+namespace eng::backend {
+
+class SoftRenderDevice final : public RenderDevice {
+ public:
+  SoftRenderDevice(int width, int height);
+  ~SoftRenderDevice() override;
+  SoftRenderDevice(const SoftRenderDevice&) = delete;
+  SoftRenderDevice& operator=(const SoftRenderDevice&) = delete;
+  bool ok() const { return target_ != nullptr; }
+
+  int width() const override { return w_; }
+  int height() const override { return h_; }
+  TextureId CreateTexture(const Image& image) override;
+  TextureId LoadImage(std::span<const uint8_t> bytes, int* outW, int* outH) override;
+  TextureId RasteriseSvg(std::span<const uint8_t> svg, int w, int h, int* outW, int* outH) override;
+  bool SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) override;
+  bool TextureSize(TextureId id, int& w, int& h) const override;
+  void DestroyTexture(TextureId id) override;
+  int textureCount() const override { return static_cast<int>(textures_.size()); }
+  void BeginFrame(Color clear) override;
+  void SetClipRect(const Rect* pixels) override;
+  void DrawTriangles(TextureId texture, const DrawVertex* vertices, int vertexCount, const int* indices, int indexCount,
+                     BlendMode blend) override;
+  void Present() override;
+  bool ReadPixels(Image& out) override;
+  void RequestScreenshot(const std::string& path) override { pending_.push_back(path); }
+  bool SavePng(const Image& image, const std::string& path) override;
+  Stats lastFrameStats() const override { return last_; }
+
+  // Draw every presented frame, not only those read back.
+  void SetDrawEveryFrame(bool on) override { drawEveryFrame_ = on; }
+  bool drawEveryFrame() const { return drawEveryFrame_; }
+  // Bytes of texture pixels held (rasters and their filtered copies).
+  size_t textureBytes() const { return textureBytes_; }
+  // Seconds spent drawing (replaying recorded commands) in the last presented frame.
+  double lastDrawSeconds() const { return lastDrawSeconds_; }
+  // The surface as premultiplied RGBA, top row first (stride width * 4).
+  const uint32_t* pixels() const { return bits_; }
+
+ private:
+  struct Copy { int w = 0, h = 0; pixman_image* img = nullptr; uint64_t used = 0; };
+  struct Tex {
+    pixman_image* img = nullptr;  // owns the pixels; never transformed
+    pixman_image* xf = nullptr;   // the same pixels, sampled through a transform
+    int w = 0, h = 0;
+    std::vector<Copy> copies;     // filtered-down copies, most recently used kept
+    // Parts of the texture (a nine-slice panel's pieces, a sheet's sprites) sampled on
+    // their own, so that filtering never reaches texels beyond the part.
+    struct Part { int x0, y0, x1, y1; pixman_image* img; uint64_t used; };
+    std::vector<Part> parts;
+  };
+  struct Cmd {
+    enum Kind : uint8_t { Clear, Clip, Draw } kind;
+    BlendMode blend = BlendMode::Alpha;
+    uint32_t clearPixel = 0;
+    int clip[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 in surface rows (top first)
+    TextureId tex = 0;
+    size_t v0 = 0, i0 = 0;
+    int nv = 0, ni = 0;
+  };
+  struct P { double x, y, u, v; };
+
+  TextureId Adopt(pixman_image* img, int w, int h);
+  void FreeTex(Tex& t);
+  Tex* Find(TextureId id);
+  void Replay();
+  void DropRecorded();
+  void Draw(const Cmd& c);
+  void Polygon(Tex* tex, BlendMode blend, const P* poly, int n, Color color);
+  // The image to sample for a draw that takes `texPerPixelX/Y` texels of `t` per
+  // output pixel; scales `sx`, `sy` by the copy's size against the texture's.
+  pixman_image* Source(Tex& t, double du, double dv, double& sx, double& sy);
+  // The image of texels [x0, x1) x [y0, y1) of `t`, edges repeated outwards.
+  pixman_image* Part(Tex& t, int x0, int y0, int x1, int y1);
+  void Composite(int op, pixman_image* src, pixman_image* mask, int x0, int y0, int x1, int y1);
+
+  int w_ = 0, h_ = 0;
+  uint32_t* bits_ = nullptr;
+  pixman_image* target_ = nullptr;
+  pixman_image* coverage_ = nullptr;  // a8, output-sized: polygon coverage
+  pixman_image* tinted_ = nullptr;    // output-sized: a texture times a colour (made when first needed)
+  pixman_image* solid_ = nullptr;     // 1x1 repeating colour
+  pixman_image* solidAlpha_ = nullptr;  // 1x1 repeating a8
+  pixman_image* solidCa_ = nullptr;   // 1x1 repeating component-alpha colour
+  uint32_t* solidBits_ = nullptr;
+  uint8_t* solidAlphaBits_ = nullptr;
+  uint32_t* solidCaBits_ = nullptr;
+  std::unordered_map<TextureId, Tex> textures_;
+  TextureId next_ = 1;
+  size_t textureBytes_ = 0;
+  uint64_t clock_ = 0;
+  int clip_[4] = {0, 0, 0, 0};
+
+  bool drawEveryFrame_ = false;
+  std::vector<Cmd> cmds_;
+  std::vector<DrawVertex> recVerts_;
+  std::vector<int> recIdx_;
+  std::unordered_map<TextureId, Tex> doomed_;  // destroyed while recorded draws still use them
+  std::vector<std::string> pending_;
+  Stats cur_, last_;
+  double drawSeconds_ = 0, lastDrawSeconds_ = 0;
+};
+
+}  // namespace eng::backend

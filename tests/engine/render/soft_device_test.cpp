@@ -1,0 +1,307 @@
+// The software device against small known pictures: blits, affine composites, bilinear
+// edges, alpha over, colours, masks and nine-slice panels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/backend/backend.h"
+#include "engine/backend/headless/soft_device.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/device.h"
+#include "engine/render/sprite.h"
+
+namespace {
+
+using namespace eng;
+
+struct Rgba { int r, g, b, a; };
+
+Image Picture(int w, int h, const std::vector<Rgba>& px) {
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(static_cast<size_t>(w) * h * 4);
+  for (int i = 0; i < w * h; ++i) {
+    img.rgba[i * 4] = static_cast<uint8_t>(px[i].r);
+    img.rgba[i * 4 + 1] = static_cast<uint8_t>(px[i].g);
+    img.rgba[i * 4 + 2] = static_cast<uint8_t>(px[i].b);
+    img.rgba[i * 4 + 3] = static_cast<uint8_t>(px[i].a);
+  }
+  return img;
+}
+
+// Pixel (x, y) with y counted from the top row.
+Rgba At(const Image& img, int x, int y) {
+  const uint8_t* p = img.at(x, y);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// A quad with output corners given from the top left (rows counted from the top)
+// clockwise, and uvs in the same order.
+void Quad(RenderDevice* dev, TextureId t, const Vec2 (&topLeftCw)[4], Color c = Color::White(),
+          BlendMode blend = BlendMode::Alpha) {
+  const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  DrawVertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = {{topLeftCw[i].x, static_cast<float>(dev->height()) - topLeftCw[i].y}, uv[i], c};
+  int idx[6] = {0, 1, 2, 0, 2, 3};
+  dev->DrawTriangles(t, v, 4, idx, 6, blend);
+}
+void Box(RenderDevice* dev, TextureId t, float x, float y, float w, float h, Color c = Color::White(),
+          BlendMode blend = BlendMode::Alpha) {
+  Quad(dev, t, {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, c, blend);
+}
+
+class SoftDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    video = backend::CreateHeadlessVideo(40, 30);
+    ASSERT_NE(video, nullptr);
+    dev = video->device();
+  }
+  Image Frame() {
+    Image img;
+    EXPECT_TRUE(dev->ReadPixels(img));
+    dev->Present();
+    return img;
+  }
+  std::unique_ptr<backend::VideoBackend> video;
+  RenderDevice* dev = nullptr;
+};
+
+TEST_F(SoftDevice, BlitAtItsOwnSizeCopiesEveryTexel) {
+  // 3 x 2 texels, each its own colour; the top row of the picture lands on top.
+  std::vector<Rgba> px = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+                          {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+  TextureId t = dev->CreateTexture(Picture(3, 2, px));
+  for (float offset : {0.0f, 0.3f, -0.4f}) {  // places within half a pixel snap to whole ones
+    dev->BeginFrame(Color::Black());
+    Box(dev, t, 5 + offset, 7 + offset, 3, 2);
+    Image img = Frame();
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) {
+        Rgba got = At(img, 5 + x, 7 + y), want = px[y * 3 + x];
+        EXPECT_EQ(got.r, want.r) << offset << " texel " << x << "," << y;
+        EXPECT_EQ(got.g, want.g) << offset << " texel " << x << "," << y;
+        EXPECT_EQ(got.b, want.b) << offset << " texel " << x << "," << y;
+      }
+    EXPECT_EQ(At(img, 4, 7).r + At(img, 4, 7).g + At(img, 4, 7).b, 0);
+    EXPECT_EQ(At(img, 8, 8).r + At(img, 8, 8).g + At(img, 8, 8).b, 0);
+  }
+  // Mirrored (uvs swapped left to right): the same texels, right to left.
+  dev->BeginFrame(Color::Black());
+  Quad(dev, t, {{8, 7}, {5, 7}, {5, 9}, {8, 9}});
+  Image img = Frame();
+  EXPECT_EQ(At(img, 5, 7).b, 255);
+  EXPECT_EQ(At(img, 7, 7).r, 255);
+}
+
+TEST_F(SoftDevice, AlphaOverAndColoursMixAsPremultipliedOver) {
+  struct Case {
+    const char* what;
+    Rgba texel;
+    Color tint;
+    BlendMode blend;
+    Color background;
+    Rgba want;
+  };
+  const Case cases[] = {
+      {"opaque texel", {200, 100, 50, 255}, Color::White(), BlendMode::Alpha, Color(0, 0, 1, 1), {200, 100, 50, 255}},
+      {"half see-through texel", {255, 0, 0, 128}, Color::White(), BlendMode::Alpha, Color(0, 0, 1, 1), {128, 0, 127, 255}},
+      {"clear texel", {255, 255, 255, 0}, Color::White(), BlendMode::Alpha, Color(0, 1, 0, 1), {0, 255, 0, 255}},
+      {"colour's alpha", {255, 255, 255, 255}, Color(1, 1, 1, 0.25f), BlendMode::Alpha, Color::Black(), {64, 64, 64, 255}},
+      {"coloured", {255, 255, 255, 255}, Color(1, 0.5f, 0, 1), BlendMode::Alpha, Color::Black(), {255, 128, 0, 255}},
+      {"coloured and see-through",
+       {200, 200, 200, 128}, Color(0.5f, 1, 1, 0.5f), BlendMode::Alpha, Color(1, 1, 1, 1), {216, 241, 241, 255}},
+      {"additive", {100, 50, 0, 255}, Color::White(), BlendMode::Additive, Color(0.2f, 0.2f, 0.2f, 1), {151, 101, 51, 255}},
+      {"opaque replaces", {10, 20, 30, 255}, Color::White(), BlendMode::Opaque, Color(1, 1, 1, 1), {10, 20, 30, 255}},
+  };
+  for (const Case& c : cases) {
+    TextureId t = dev->CreateTexture(Picture(1, 1, {c.texel}));
+    dev->BeginFrame(c.background);
+    Box(dev, t, 10, 10, 8, 8, c.tint, c.blend);
+    Image img = Frame();
+    Rgba got = At(img, 14, 14);
+    EXPECT_NEAR(got.r, c.want.r, 2) << c.what;
+    EXPECT_NEAR(got.g, c.want.g, 2) << c.what;
+    EXPECT_NEAR(got.b, c.want.b, 2) << c.what;
+    EXPECT_EQ(got.a, c.want.a) << c.what;
+    dev->DestroyTexture(t);
+  }
+  // Plain colour, no texture.
+  dev->BeginFrame(Color::Black());
+  Box(dev, 0, 0, 0, 40, 30, Color(0, 1, 0, 0.5f));
+  EXPECT_NEAR(At(Frame(), 20, 20).g, 128, 1);
+  EXPECT_EQ(dev->textureCount(), 0);
+}
+
+TEST_F(SoftDevice, RotatedQuadIsAnAffineCompositeWithSmoothEdges) {
+  // Left half red, right half green; turned a quarter (left goes to the bottom), then
+  // an eighth.
+  TextureId t = dev->CreateTexture(Picture(2, 1, {{255, 0, 0, 255}, {0, 255, 0, 255}}));
+  dev->BeginFrame(Color::Black());
+  // Top-left of the texture at the output's bottom left of the square: u runs up.
+  Quad(dev, t, {{4, 24}, {4, 4}, {24, 4}, {24, 24}});
+  Image img = Frame();
+  EXPECT_EQ(At(img, 14, 20).r, 255);  // lower half: the texture's left
+  EXPECT_EQ(At(img, 14, 8).g, 255);   // upper half: its right
+  // A diamond: the centre is covered, the corners of its box are not, its edges partly.
+  dev->BeginFrame(Color::Black());
+  const float c = 15, r = 10;
+  Quad(dev, t, {{c, c - r}, {c + r, c}, {c, c + r}, {c - r, c}});
+  img = Frame();
+  EXPECT_GT(At(img, 15, 15).r + At(img, 15, 15).g, 200);
+  EXPECT_EQ(At(img, 6, 6).r + At(img, 6, 6).g, 0);
+  EXPECT_EQ(At(img, 24, 24).r + At(img, 24, 24).g, 0);
+  int partial = 0;
+  for (int x = 5; x < 25; ++x)
+    for (int y = 5; y < 25; ++y) {
+      Rgba p = At(img, x, y);
+      int v = std::max(p.r, p.g);
+      partial += v > 20 && v < 235 && std::abs(std::abs(x + 0.5f - c) + std::abs(y + 0.5f - c) - r) < 1.0f;
+    }
+  EXPECT_GT(partial, 10);  // edge pixels are mixed with the background, not jagged
+}
+
+TEST_F(SoftDevice, EnlargedTexturesBlendBetweenTexelsAndKeepTheirEdges) {
+  // Two texels, black and white, drawn 20 wide: a ramp between the texel centres, flat
+  // towards the edges (no fading into what lies outside the texture).
+  TextureId t = dev->CreateTexture(Picture(2, 1, {{0, 0, 0, 255}, {255, 255, 255, 255}}));
+  dev->BeginFrame(Color(1, 0, 0, 1));
+  Box(dev, t, 10, 5, 20, 10);
+  Image img = Frame();
+  int last = -1;
+  for (int x = 10; x < 30; ++x) {
+    Rgba p = At(img, x, 10);
+    EXPECT_EQ(p.r, p.g) << x;  // nothing of the red background
+    EXPECT_GE(p.g, last) << x;
+    last = p.g;
+  }
+  EXPECT_EQ(At(img, 10, 10).g, 0);
+  EXPECT_EQ(At(img, 29, 10).g, 255);
+  EXPECT_NEAR(At(img, 19, 10).g + At(img, 20, 10).g, 255, 30);
+  EXPECT_EQ(At(img, 11, 5).g, 0);   // top row: the texture's own row, not faded
+  EXPECT_EQ(At(img, 11, 14).g, 0);  // bottom row
+  EXPECT_EQ(At(img, 15, 4).r, 255);
+}
+
+TEST_F(SoftDevice, ClipRectangleAndRecordedDrawsOfDestroyedTextures) {
+  TextureId t = dev->CreateTexture(Picture(1, 1, {{255, 255, 255, 255}}));
+  dev->BeginFrame(Color::Black());
+  Rect clip{10, 10, 10, 5};  // bottom-left origin
+  dev->SetClipRect(&clip);
+  Box(dev, t, 0, 0, 40, 30);
+  dev->SetClipRect(nullptr);
+  dev->DestroyTexture(t);  // drawn from before it went
+  Image img = Frame();
+  int lit = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) lit += At(img, x, y).r == 255;
+  EXPECT_EQ(lit, 50);
+  EXPECT_EQ(At(img, 10, 30 - 15).r, 255);
+  EXPECT_EQ(At(img, 9, 30 - 15).r, 0);
+  EXPECT_EQ(dev->textureCount(), 0);
+  // Bad draws are refused whole, and nothing breaks.
+  dev->BeginFrame(Color::Black());
+  DrawVertex v[3] = {{{0, 0}, {0, 0}}, {{40, 0}, {2, 0}}, {{0, 30}, {0, 1}}};
+  int bad[3] = {0, 1, 7};
+  dev->DrawTriangles(0, v, 3, bad, 3, BlendMode::Alpha);
+  TextureId u = dev->CreateTexture(Picture(1, 1, {{255, 255, 255, 255}}));
+  int ok[3] = {0, 1, 2};
+  dev->DrawTriangles(u, v, 3, ok, 3, BlendMode::Alpha);  // uv 2 is outside the texture
+  EXPECT_EQ(At(Frame(), 2, 28).r, 0);
+  dev->DestroyTexture(u);
+}
+
+TEST_F(SoftDevice, DrawsEveryFrameOnlyWhenAsked) {
+  auto* soft = dynamic_cast<backend::SoftRenderDevice*>(dev);
+  ASSERT_NE(soft, nullptr);
+  TextureId t = dev->CreateTexture(Picture(1, 1, {{255, 255, 255, 255}}));
+  for (bool every : {false, true}) {
+    dev->SetDrawEveryFrame(every);
+    dev->BeginFrame(Color::Black());
+    Box(dev, t, 0, 0, 40, 30);
+    dev->Present();
+    // Drawn at Present, or only when read.
+    EXPECT_EQ(soft->pixels()[0] & 0xff, every ? 255u : 0u) << every;
+  }
+  dev->SetDrawEveryFrame(false);
+  dev->DestroyTexture(t);
+}
+
+// Masks and nine-slice panels through the render system.
+class SoftScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    video = backend::CreateHeadlessVideo(100, 100);
+    ASSERT_NE(video, nullptr);
+    Time::Reset();
+    Time::SetFixedFrameTime(1.0f / 60);
+    auto* camObj = world.CreateObject("Camera");
+    camObj->transform()->setLocalPosition({0, 0, -10});
+    cam = camObj->AddComponent<Camera>();
+    cam->orthographicSize = 1;  // 50 px per unit
+    cam->backgroundColor = Color::Black();
+    world.AddSystem(&render);
+  }
+  void TearDown() override { world.RemoveSystem(&render); }
+  Image Frame() {
+    world.Step();
+    Image img;
+    EXPECT_TRUE(video->device()->ReadPixels(img));
+    return img;
+  }
+  World world;
+  std::unique_ptr<backend::VideoBackend> video;
+  RenderSystem render{&world};
+  Camera* cam = nullptr;
+};
+
+TEST_F(SoftScene, TurnedMaskCutsASpriteAlongItsEdges) {
+  auto white = Sprite::Create(Texture::FromImage(Picture(1, 1, {{255, 255, 255, 255}})), {0.5f, 0.5f}, 1);
+  auto* go = world.CreateObject("sprite");
+  go->transform()->setLocalScale({1.6f, 1.6f, 1});  // 80 px square in the middle
+  auto* sr = go->AddComponent<SpriteRenderer>();
+  sr->sprite = white;
+  sr->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+  auto* maskGo = world.CreateObject("mask");
+  maskGo->transform()->setLocalScale({0.8f, 0.8f, 1});  // 40 px square turned an eighth
+  maskGo->transform()->setLocalEulerAngles({0, 0, 45});
+  maskGo->AddComponent<SpriteMask>()->sprite = white;
+  Image img = Frame();
+  EXPECT_EQ(At(img, 50, 50).r, 255);
+  EXPECT_EQ(At(img, 50, 50 - 26).r, 255);  // along an axis the diamond reaches 28 px
+  EXPECT_EQ(At(img, 50 - 18, 50 - 18).r, 0);  // its box's corner is cut away
+  EXPECT_EQ(At(img, 50 + 18, 50 + 18).r, 0);
+  EXPECT_EQ(At(img, 50 + 32, 50).r, 0);
+}
+
+TEST_F(SoftScene, NineSliceKeepsCornerTexelsAndStretchesTheMiddle) {
+  // 6 x 6 texels: a 2-texel red frame with blue corners around a green middle.
+  std::vector<Rgba> px(36);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      bool edgeX = x < 2 || x >= 4, edgeY = y < 2 || y >= 4;
+      px[y * 6 + x] = edgeX && edgeY ? Rgba{0, 0, 255, 255} : edgeX || edgeY ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
+    }
+  // 10 texels a unit: 5 px a texel on screen, so a border is 10 px.
+  auto s = Sprite::Create(Texture::FromImage(Picture(6, 6, px)), Rect{}, {0.5f, 0.5f}, 10, SpriteBorder{2, 2, 2, 2});
+  auto* sr = world.CreateObject("panel")->AddComponent<SpriteRenderer>();
+  sr->sprite = s;
+  sr->drawMode = SpriteDrawMode::Sliced;
+  sr->size = {1.6f, 1.0f};  // 80 x 50 px: x 10..90, y 25..75
+  Image img = Frame();
+  EXPECT_EQ(At(img, 12, 27).b, 255);  // a corner, blue
+  EXPECT_EQ(At(img, 87, 72).b, 255);
+  EXPECT_EQ(At(img, 50, 27).r, 255);  // the top edge, red
+  EXPECT_EQ(At(img, 12, 50).r, 255);  // the left edge
+  EXPECT_EQ(At(img, 50, 50).g, 255);  // the middle, green
+  EXPECT_EQ(At(img, 30, 40).g, 255);
+  EXPECT_EQ(At(img, 8, 50).r + At(img, 8, 50).g + At(img, 8, 50).b, 0);
+  // The frame is as wide as two texels at their own scale, however large the panel.
+  int red = 0;
+  for (int x = 10; x < 30; ++x) red += At(img, x, 50).r > 128;
+  EXPECT_EQ(red, 10);
+}
+
+}  // namespace

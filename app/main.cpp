@@ -33,6 +33,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
 #include "engine/render/device.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
     if (sdk::ZelkCenter* center = sdk::ZelkCenter::Instance()) center->OnApplicationPause(paused);
   };
 #endif
+  if (opt.drawEveryFrame && video->device()) video->device()->SetDrawEveryFrame(true);
   std::unique_ptr<eng::AudioDevice> speakers;
   std::unique_ptr<eng::backend::AudioRecorder> audioRecorder;
   if (!headless && !opt.validate) speakers = eng::backend::CreateSdlAudio();
@@ -244,7 +246,9 @@ int main(int argc, char** argv) {
   size_t nextShot = 0, nextDump = 0;
 
   int exitCode = 0;
-  app::FrameTimes frameMs;  // summarised as it goes: a long run keeps no per-frame list
+  // Summarised as they go: a long run keeps no per-frame list. The draw (lists,
+  // drawing, presenting) apart from the rest of the frame.
+  app::FrameTimes frameMs, drawMs, updateMs;
   long long frame = 0;
   // A termination request ends the run like a quit, with its final save.
   app::CatchTermination();
@@ -314,7 +318,10 @@ int main(int argc, char** argv) {
           std::this_thread::sleep_for(std::chrono::duration<double>(std::min(fixedDt, 0.05)));
         world.Step();
         auto t1 = std::chrono::steady_clock::now();
-        frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        frameMs.Add(ms);
+        drawMs.Add(eng::RenderSystem::LastDrawMs());
+        updateMs.Add(std::max(0.0, ms - eng::RenderSystem::LastDrawMs()));
         ++frame;
 
         for (auto& f : shotsThisFrame) eng::trace::Emit("screenshot", {{"file", f}});
@@ -344,7 +351,13 @@ int main(int argc, char** argv) {
     eng::trace::Emit("frame_stats", {{"frames", frame},
                                      {"median_ms", frameMs.Percentile(0.5)},
                                      {"p95_ms", frameMs.Percentile(0.95)},
-                                     {"max_ms", frameMs.max()}});
+                                     {"max_ms", frameMs.max()},
+                                     {"draw_median_ms", drawMs.Percentile(0.5)},
+                                     {"draw_p95_ms", drawMs.Percentile(0.95)},
+                                     {"draw_max_ms", drawMs.max()},
+                                     {"update_median_ms", updateMs.Percentile(0.5)},
+                                     {"update_max_ms", updateMs.max()},
+                                     {"drawn_every_frame", opt.drawEveryFrame}});
   }
   eng::Prefs::Instance().Save();
   eng::trace::Close();

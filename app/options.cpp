@@ -57,7 +57,8 @@ const char* Usage() {
          "  --dump T:FILE         write every active object at time T as JSON (repeatable)\n"
          "  --data-dir DIR        folder of the stored preferences\n"
          "  --config FILE         JSON settings for the SDK and integrations\n"
-         "  --validate            load every scene and prefab and check the content rules\n";
+         "  --validate            load every scene and prefab and check the content rules\n"
+         "  --draw-every-frame    headless: draw every frame, not only those read back\n";
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
@@ -119,6 +120,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         error = "--monkey expects touches per second in [0, 1000], got '" + v + "'";
         return false;
       }
+    } else if (a == "--draw-every-frame") {
+      o.drawEveryFrame = true;
     } else if (a == "--screenshot" || a == "--dump") {
       if (!need(v)) return false;
       TimedFile tf;

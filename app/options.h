@@ -28,6 +28,7 @@ struct Options {
   std::string dataDir;
   std::string configFile;
   bool validate = false;
+  bool drawEveryFrame = false;  // headless: draw every frame, not only those read back
   bool help = false;
 };
 

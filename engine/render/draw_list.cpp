@@ -1,6 +1,7 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -408,9 +409,17 @@ void RenderSystem::Render() {
   for (Camera* c : camOrder_) DrawCamera(*c);
 }
 
+namespace {
+double gLastDrawMs = 0;
+}
+
+double RenderSystem::LastDrawMs() { return gLastDrawMs; }
+
 void RenderSystem::OnDraw() {
+  auto t0 = std::chrono::steady_clock::now();
   Render();
   if (presentFrames && ctx_.device_) ctx_.device_->Present();
+  gLastDrawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace eng

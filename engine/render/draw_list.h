@@ -154,6 +154,9 @@ class RenderSystem : public System {
   Color emptyColor = Color::Black();
 
   const std::vector<Camera*>& cameras() const { return cameras_; }
+  // Milliseconds the last OnDraw took (building, sorting and drawing every camera's
+  // list, and presenting), on the steady clock.
+  static double LastDrawMs();
   int lastItemCount() const { return lastItems_; }
 
  private:

@@ -16,14 +16,15 @@
 namespace eng::backend {
 namespace {
 
-constexpr pixman_format_code_t kFormat = PIXMAN_a8b8g8r8;  // bytes R, G, B, A in memory
+// Bytes B, G, R, A in memory: the layout pixman's SIMD paths serve best.
+constexpr pixman_format_code_t kFormat = PIXMAN_a8r8g8b8;
 constexpr int kMaxSide = 8192;
 constexpr size_t kMaxCopies = 4;
 constexpr int kMaxPoly = 48;
 
 uint8_t U8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 uint32_t Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16) | (uint32_t(a) << 24);
+  return uint32_t(b) | (uint32_t(g) << 8) | (uint32_t(r) << 16) | (uint32_t(a) << 24);
 }
 uint8_t Premul(uint8_t c, uint8_t a) { return static_cast<uint8_t>((c * a + 127) / 255); }
 uint32_t PremulPixel(Color c) {
@@ -153,11 +154,18 @@ void SoftRenderDevice::FreeTex(Tex& t) {
   for (Copy& c : t.copies) {
     textureBytes_ -= static_cast<size_t>(c.w) * c.h * 4;
     pixman_image_unref(c.img);
+    pixman_image_unref(c.plain);
   }
   t.copies.clear();
   for (Tex::Part& p : t.parts) pixman_image_unref(p.img);
   t.parts.clear();
   if (t.xf) pixman_image_unref(t.xf);
+  if (t.mirror) {
+    textureBytes_ -= static_cast<size_t>(t.w) * t.h * 4;
+    pixman_image_unref(t.mirror);
+  }
+  if (t.mirrorXf) pixman_image_unref(t.mirrorXf);
+  t.mirror = t.mirrorXf = nullptr;
   if (t.img) {
     textureBytes_ -= static_cast<size_t>(t.w) * t.h * 4;
     pixman_image_unref(t.img);
@@ -184,6 +192,10 @@ TextureId SoftRenderDevice::Adopt(pixman_image_t* img, int w, int h) {
   }
   pixman_image_set_repeat(t.xf, PIXMAN_REPEAT_PAD);
   pixman_image_set_filter(t.xf, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  const uint32_t* px = pixman_image_get_data(img);
+  size_t count = static_cast<size_t>(w) * h;
+  t.texel = px[0];
+  t.uniform = std::all_of(px, px + count, [&](uint32_t p) { return p == t.texel; });
   textureBytes_ += static_cast<size_t>(w) * h * 4;
   TextureId id = next_++;
   textures_.emplace(id, std::move(t));
@@ -369,23 +381,24 @@ void SoftRenderDevice::Draw(const Cmd& c) {
   }
 }
 
-pixman_image_t* SoftRenderDevice::Source(Tex& t, double du, double dv, double& sx, double& sy) {
-  sx = sy = 1;
+SoftRenderDevice::Copy* SoftRenderDevice::Shrunk(Tex& t, double du, double dv) {
   // Up to a little smaller than its size a texture is sampled as it is; below that,
   // from a copy filtered down to the size drawn.
-  if (du <= 1.15 && dv <= 1.15) return t.xf;
+  if (du <= 1.15 && dv <= 1.15) return nullptr;
   int cw = std::max(1, static_cast<int>(std::lround(t.w / std::max(du, 1.0))));
   int ch = std::max(1, static_cast<int>(std::lround(t.h / std::max(dv, 1.0))));
   ++clock_;
   for (Copy& c : t.copies)
-    if (std::abs(c.w - cw) <= std::max(1, cw / 50) && std::abs(c.h - ch) <= std::max(1, ch / 50)) {
+    if (std::abs(c.w - cw) <= std::max(1, cw / 100) && std::abs(c.h - ch) <= std::max(1, ch / 100)) {
       c.used = clock_;
-      sx = static_cast<double>(c.w) / t.w;
-      sy = static_cast<double>(c.h) / t.h;
-      return c.img;
+      return &c;
     }
   pixman_image_t* img = pixman_image_create_bits(kFormat, cw, ch, nullptr, cw * 4);
-  if (!img) return t.xf;
+  pixman_image_t* plain = img ? pixman_image_create_bits(kFormat, cw, ch, pixman_image_get_data(img), cw * 4) : nullptr;
+  if (!plain) {
+    if (img) pixman_image_unref(img);
+    return nullptr;
+  }
   double kx = static_cast<double>(t.w) / cw, ky = static_cast<double>(t.h) / ch;
   pixman_transform_t m = Affine(kx, 0, 0, 0, ky, 0);
   pixman_image_t* src = pixman_image_create_bits(kFormat, t.w, t.h, pixman_image_get_data(t.img), t.w * 4);
@@ -408,13 +421,12 @@ pixman_image_t* SoftRenderDevice::Source(Tex& t, double du, double dv, double& s
     auto old = std::min_element(t.copies.begin(), t.copies.end(), [](const Copy& a, const Copy& b) { return a.used < b.used; });
     textureBytes_ -= static_cast<size_t>(old->w) * old->h * 4;
     pixman_image_unref(old->img);
+    pixman_image_unref(old->plain);
     t.copies.erase(old);
   }
-  t.copies.push_back({cw, ch, img, clock_});
+  t.copies.push_back({cw, ch, img, plain, clock_});
   textureBytes_ += static_cast<size_t>(cw) * ch * 4;
-  sx = static_cast<double>(cw) / t.w;
-  sy = static_cast<double>(ch) / t.h;
-  return img;
+  return &t.copies.back();
 }
 
 pixman_image_t* SoftRenderDevice::Part(Tex& t, int x0, int y0, int x1, int y1) {
@@ -550,6 +562,22 @@ void SoftRenderDevice::Polygon(Tex* tex, BlendMode blend, const P* poly, int n, 
                                                 : PIXMAN_OP_OVER;
   bool white = color.r >= 0.999f && color.g >= 0.999f && color.b >= 0.999f;
   bool opaque = color.a >= 0.999f;
+  if (tex && tex->uniform) {
+    // One colour all over: the texel times the colour, drawn as a plain colour.
+    uint32_t p = tex->texel;
+    float k[4] = {color.b * color.a, color.g * color.a, color.r * color.a, color.a};
+    uint32_t out = 0;
+    for (int ch = 0; ch < 4; ++ch) {
+      float v = static_cast<float>((p >> (8 * ch)) & 0xff) * std::clamp(k[ch], 0.0f, 1.0f);
+      out |= static_cast<uint32_t>(std::lround(v)) << (8 * ch);
+    }
+    *solidBits_ = out;
+    if (op == PIXMAN_OP_SRC || (op == PIXMAN_OP_OVER && !cover && (out >> 24) == 255))
+      pixman_fill(bits_, w_, 32, x0, y0, x1 - x0, y1 - y0, out);
+    else
+      Composite(op, solid_, cover, x0, y0, x1, y1);
+    return;
+  }
   if (!tex) {
     *solidBits_ = PremulPixel(blend == BlendMode::Opaque ? Color(color.r, color.g, color.b, 1) : color);
     if (op == PIXMAN_OP_SRC) pixman_fill(bits_, w_, 32, x0, y0, x1 - x0, y1 - y0, *solidBits_);
@@ -557,14 +585,30 @@ void SoftRenderDevice::Polygon(Tex* tex, BlendMode blend, const P* poly, int n, 
     return;
   }
 
-  // The sampled image: the texture, or a copy filtered down to the drawn size.
+  // The sampled image: the texture, a part of it, or a copy filtered down to the
+  // drawn size; `base` is the same pixels never transformed, at (baseX, baseY).
   double du = std::hypot(A[0][0], A[0][1]), dv = std::hypot(A[1][0], A[1][1]);
-  double sx = 1, sy = 1;
-  pixman_image_t* src = Source(*tex, du, dv, sx, sy);
+  bool whole = true;  // the draw maps the whole texture
+  for (int i = 0; i < n && whole; ++i)
+    whole = (poly[i].u < 1e-4 || poly[i].u > 1 - 1e-4) && (poly[i].v < 1e-4 || poly[i].v > 1 - 1e-4);
+  if (whole && A[0][0] < 0 && std::fabs(A[0][1]) < 1e-6 && std::fabs(A[1][0]) < 1e-6 && du <= 1.15 && dv <= 1.15 && Mirror(*tex)) {
+    // Mirrored left to right (a character facing the other way): drawn from a
+    // mirrored copy, as plainly as the texture itself would be.
+    A[0][0] = -A[0][0];
+    B[0] = tex->w - B[0];
+    pixman_image_t* src = tex->mirrorXf;
+    pixman_image_t* base = tex->mirror;
+    DrawSampled(src, base, 0, 0, A, B, op, cover, color, white, opaque, x0, y0, x1, y1);
+    return;
+  }
+  Copy* copy = Shrunk(*tex, du, dv);
+  pixman_image_t* src = copy ? copy->img : tex->xf;
+  pixman_image_t* base = copy ? copy->plain : tex->img;
+  double sx = copy ? static_cast<double>(copy->w) / tex->w : 1, sy = copy ? static_cast<double>(copy->h) / tex->h : 1;
   double a00 = A[0][0] * sx, a01 = A[0][1] * sx, b0 = B[0] * sx;
   double a10 = A[1][0] * sy, a11 = A[1][1] * sy, b1 = B[1] * sy;
-  int partX = 0, partY = 0;
-  if (src == tex->xf) {
+  int baseX = 0, baseY = 0;
+  if (!copy) {
     // A part of the texture on whole texels (a sprite of a sheet, a piece of a panel)
     // is sampled on its own.
     double u0 = poly[0].u, u1 = poly[0].u, v0 = poly[0].v, v1 = poly[0].v;
@@ -587,21 +631,28 @@ void SoftRenderDevice::Polygon(Tex* tex, BlendMode blend, const P* poly, int n, 
     r[3] = std::min(r[3], tex->h);
     if (whole && r[0] < r[2] && r[1] < r[3] && (r[0] > 0 || r[1] > 0 || r[2] < tex->w || r[3] < tex->h)) {
       src = Part(*tex, r[0], r[1], r[2], r[3]);
-      partX = r[0];
-      partY = r[1];
-      b0 -= partX;
-      b1 -= partY;
+      baseX = -r[0];
+      baseY = -r[1];
+      b0 -= r[0];
+      b1 -= r[1];
     }
   }
+  double M[2][2] = {{a00, a01}, {a10, a11}}, N[2] = {b0, b1};
+  DrawSampled(src, base, baseX, baseY, M, N, op, cover, color, white, opaque, x0, y0, x1, y1);
+}
+
+void SoftRenderDevice::DrawSampled(pixman_image_t* src, pixman_image_t* base, int baseX, int baseY, const double (&A)[2][2],
+                                   const double (&B)[2], int op, pixman_image_t* cover, Color color, bool white, bool opaque,
+                                   int x0, int y0, int x1, int y1) {
+  double a00 = A[0][0], a01 = A[0][1], a10 = A[1][0], a11 = A[1][1], b0 = B[0], b1 = B[1];
   int shiftX = 0, shiftY = 0;
-  bool part = src != tex->xf && std::none_of(tex->copies.begin(), tex->copies.end(), [src](const Copy& c) { return c.img == src; });
-  bool plain = (src == tex->xf || part) && std::fabs(a00 - 1) < 1e-4 && std::fabs(a11 - 1) < 1e-4 && std::fabs(a01) < 1e-4 &&
-               std::fabs(a10) < 1e-4;
+  // Drawn at its own size, to within a pixel in a hundred: a blit of whole texels.
+  bool plain = std::fabs(a00 - 1) < 0.01 && std::fabs(a11 - 1) < 0.01 && std::fabs(a01) < 1e-3 && std::fabs(a10) < 1e-3;
   if (plain) {
-    // Not scaled: a blit of whole texels, the nearest ones.
-    shiftX = static_cast<int>(std::floor(b0 + partX + 0.5));
-    shiftY = static_cast<int>(std::floor(b1 + partY + 0.5));
-    src = tex->img;
+    double cx = x0 + 0.5, cy = y0 + 0.5;  // the first pixel's texel, as the mapping has it
+    shiftX = static_cast<int>(std::floor(a00 * cx + a01 * cy + b0 - baseX)) - x0;
+    shiftY = static_cast<int>(std::floor(a10 * cx + a11 * cy + b1 - baseY)) - y0;
+    src = base;
   } else {
     pixman_transform_t xf = Affine(a00, a01, b0, a10, a11, b1);
     pixman_image_set_transform(src, &xf);
@@ -634,6 +685,26 @@ void SoftRenderDevice::Polygon(Tex* tex, BlendMode blend, const P* poly, int n, 
   Composite(op, tinted_, cover, x0, y0, x1, y1);
 }
 
+bool SoftRenderDevice::Mirror(Tex& t) {
+  if (t.mirror) return true;
+  t.mirror = pixman_image_create_bits(kFormat, t.w, t.h, nullptr, t.w * 4);
+  if (!t.mirror) return false;
+  t.mirrorXf = pixman_image_create_bits(kFormat, t.w, t.h, pixman_image_get_data(t.mirror), t.w * 4);
+  if (!t.mirrorXf) {
+    pixman_image_unref(t.mirror);
+    t.mirror = nullptr;
+    return false;
+  }
+  const uint32_t* from = pixman_image_get_data(t.img);
+  uint32_t* to = pixman_image_get_data(t.mirror);
+  for (int y = 0; y < t.h; ++y)
+    for (int x = 0; x < t.w; ++x) to[static_cast<size_t>(y) * t.w + x] = from[static_cast<size_t>(y) * t.w + (t.w - 1 - x)];
+  pixman_image_set_repeat(t.mirrorXf, PIXMAN_REPEAT_PAD);
+  pixman_image_set_filter(t.mirrorXf, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  textureBytes_ += static_cast<size_t>(t.w) * t.h * 4;
+  return true;
+}
+
 void SoftRenderDevice::Present() {
   if (!pending_.empty()) {
     Image img;
@@ -656,6 +727,7 @@ bool SoftRenderDevice::ReadPixels(Image& out) {
   uint8_t* d = out.rgba.data();
   std::memcpy(d, bits_, n * 4);
   for (size_t i = 0; i < n; ++i, d += 4) {
+    std::swap(d[0], d[2]);
     uint8_t al = d[3];
     if (al == 255) continue;
     if (al == 0) {

@@ -59,15 +59,25 @@ class SoftRenderDevice final : public RenderDevice {
   size_t textureBytes() const { return textureBytes_; }
   // Seconds spent drawing (replaying recorded commands) in the last presented frame.
   double lastDrawSeconds() const { return lastDrawSeconds_; }
-  // The surface as premultiplied RGBA, top row first (stride width * 4).
+  // The surface as premultiplied BGRA (one 32-bit word a pixel, alpha in the top
+  // byte), top row first (stride width * 4).
   const uint32_t* pixels() const { return bits_; }
 
  private:
-  struct Copy { int w = 0, h = 0; pixman_image* img = nullptr; uint64_t used = 0; };
+  struct Copy {
+    int w = 0, h = 0;
+    pixman_image* img = nullptr;    // sampled through a transform
+    pixman_image* plain = nullptr;  // the same pixels, never transformed
+    uint64_t used = 0;
+  };
   struct Tex {
     pixman_image* img = nullptr;  // owns the pixels; never transformed
     pixman_image* xf = nullptr;   // the same pixels, sampled through a transform
     int w = 0, h = 0;
+    bool uniform = false;         // every texel the same (drawn as a plain colour)
+    uint32_t texel = 0;
+    pixman_image* mirror = nullptr;    // mirrored left to right, made when first drawn so
+    pixman_image* mirrorXf = nullptr;  // the same pixels, sampled through a transform
     std::vector<Copy> copies;     // filtered-down copies, most recently used kept
     // Parts of the texture (a nine-slice panel's pieces, a sheet's sprites) sampled on
     // their own, so that filtering never reaches texels beyond the part.
@@ -92,9 +102,17 @@ class SoftRenderDevice final : public RenderDevice {
   void DropRecorded();
   void Draw(const Cmd& c);
   void Polygon(Tex* tex, BlendMode blend, const P* poly, int n, Color color);
-  // The image to sample for a draw that takes `texPerPixelX/Y` texels of `t` per
-  // output pixel; scales `sx`, `sy` by the copy's size against the texture's.
-  pixman_image* Source(Tex& t, double du, double dv, double& sx, double& sy);
+  // A copy of `t` filtered down for a draw that takes du x dv texels of it per output
+  // pixel; null when it is drawn as it is.
+  Copy* Shrunk(Tex& t, double du, double dv);
+  // Samples `src` through the mapping A, B (output pixel -> texel) over the output
+  // rectangle, or blits from `base` (the same texels at baseX, baseY, never
+  // transformed) when the mapping does not scale; times the colour; through `cover`.
+  void DrawSampled(pixman_image* src, pixman_image* base, int baseX, int baseY, const double (&A)[2][2],
+                   const double (&B)[2], int op, pixman_image* cover, Color color, bool white, bool opaque, int x0, int y0,
+                   int x1, int y1);
+  // Makes t.mirror when missing; false when that fails.
+  bool Mirror(Tex& t);
   // The image of texels [x0, x1) x [y0, y1) of `t`, edges repeated outwards.
   pixman_image* Part(Tex& t, int x0, int y0, int x1, int y1);
   void Composite(int op, pixman_image* src, pixman_image* mask, int x0, int y0, int x1, int y1);

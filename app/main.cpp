@@ -297,7 +297,8 @@ int main(int argc, char** argv) {
           if (index >= kBuildSceneCount) {
             eng::log::Error("no scene with build index " + std::to_string(index));
           } else {
-            for (eng::GameObject* root : sceneRoots) root->SetActive(false);
+            for (eng::GameObject* root : sceneRoots)
+              if (!root->keptAcrossLoads()) root->SetActive(false);
             SceneSource next{kBuildScenes[index], kBuildScenes[index], ""};
             eng::SceneLoadResult more = LoadStartScene(world, next);
             if (!more.ok()) {

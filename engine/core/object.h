@@ -205,6 +205,9 @@ class GameObject {
   void setLayer(int l) { layer_ = (l >= 0 && l < 32) ? l : 0; }
 
   bool activeSelf() const { return activeSelf_; }
+  // A root kept when the next scene loads (the scene before it goes inactive otherwise).
+  bool keptAcrossLoads() const { return keptAcrossLoads_; }
+  void KeepAcrossLoads() { keptAcrossLoads_ = true; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool value);
 
@@ -254,6 +257,7 @@ class GameObject {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  bool keptAcrossLoads_ = false;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -11,6 +11,7 @@
 #include "game/framework/registries.h"
 #include "game/framework/scene_manager.h"
 #include "game/framework/sound_manager.h"
+#include "game/framework/splash_screen.h"
 #include "game/framework/ui_manager.h"
 #include "game/hospital/start_menu_types.h"
 #include "game/hospital/types.h"
@@ -35,6 +36,7 @@ template <class T> void AreaManager(const char* name) {
 
 void RegisterGameTypes() {
   using eng::Types;
+  RegisterSplashTypes();
 
   Types::Add<GameObj_Base>("GameObj_Base").field("m_Offset", &GameObj_Base::m_Offset);
 

@@ -204,9 +204,9 @@ int main(int argc, char** argv) {
 
   app::RegisterAllTypes();
 #ifdef APP_HAS_BOOT
-  // The full SDK (its object's types, and the preloader's creator); with a window its
-  // test adverts wait for a person to close them.
-  sdk::UseFullSdk(!headless);
+  // The full SDK (its object's types, and the preloader's creator); its test adverts
+  // close by themselves after their show time, in a window too.
+  sdk::UseFullSdk();
 #endif
 
   if (opt.validate) {

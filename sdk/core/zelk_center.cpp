@@ -477,7 +477,7 @@ DesktopParts& Desktop() {
   return d;
 }
 
-DesktopPluginConfig PluginSettings(bool interactive) {
+DesktopPluginConfig PluginSettings() {
   // The assets' settings file first, then the settings document member by member.
   nlohmann::json merged = nlohmann::json::object();
   if (eng::Resources::Exists(SdkConfig::kAssetPath)) {
@@ -492,21 +492,20 @@ DesktopPluginConfig PluginSettings(bool interactive) {
     if (p->is_object()) merged.update(*p);
     else eng::log::Warn("sdk config: \"plugin\" is not an object; ignored");
   }
-  DesktopPluginConfig config = DesktopPluginConfig::FromJson({{"plugin", merged}});
-  // In a window a person closes the test advert; headless runs close it after its time.
-  if (interactive) config.neverClose = true;
-  return config;
+  // The test advert closes by itself after its show time, in a window too ("never_close"
+  // keeps it for a person to close).
+  return DesktopPluginConfig::FromJson({{"plugin", merged}});
 }
 
 }  // namespace
 
-void UseFullSdk(bool interactive) {
+void UseFullSdk() {
   RegisterZelkCenterTypes();
-  ZelkPreloader::SetCreator([interactive](DL_OnResult onResult) {
+  ZelkPreloader::SetCreator([](DL_OnResult onResult) {
     const bool existed = ZelkCenter::Instance() != nullptr;
     DesktopPlugin* desktop = nullptr;
     if (!existed && !eng::JavaBridge::Instance()) {
-      Desktop().plugin = std::make_unique<DesktopPlugin>(PluginSettings(interactive));
+      Desktop().plugin = std::make_unique<DesktopPlugin>(PluginSettings());
       desktop = Desktop().plugin.get();
       eng::JavaBridge::SetInstance(desktop);
     }

@@ -143,10 +143,9 @@ class ZelkCenter : public eng::Component, public IZelkCenter, public IZelkCenter
 // The full SDK as the preloader's creator: after this, ZelkPreloader::IsZelk creates the
 // SDK with ZelkCenter::Create. Where the process has no platform bridge (desktop), a
 // desktop plugin is made from the settings document's "plugin" member, pumped every frame
-// on the SDK object, and its full-screen test adverts are drawn by the engine. With
-// `interactive` (a window), a test advert stays until a person closes it; otherwise it
-// closes by itself after the plugin's "show_time".
-void UseFullSdk(bool interactive = false);
+// on the SDK object, and its full-screen test adverts are drawn by the engine. A test
+// advert closes by itself after the plugin's "show_time" (a person may close it sooner).
+void UseFullSdk();
 
 // Registers the SDK object's component types (ZelkCenter, ZelkAds, the dispatcher, the
 // unit tables, the desktop plugin's parts). Harmless twice.

@@ -1,12 +1,13 @@
 #include "sdk/platforms/desktop_advert.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
-#include "engine/render/text.h"
 #include "engine/render/texture.h"
 #include "sdk/platforms/desktop_plugin.h"
 
@@ -14,10 +15,38 @@ namespace sdk {
 
 namespace {
 
-constexpr eng::Vec2 kButtonCenter{0.0f, -0.5f};
-constexpr eng::Vec2 kButtonSize{1.1f, 0.36f};
+constexpr float kTwoPi = 6.2831853f;
+constexpr float kButtonSize = 0.32f;  // the drawn disc, view units
+constexpr float kButtonHit = 0.42f;   // what a finger may touch, a little larger
+constexpr float kRingRadius = 0.25f;
+constexpr float kRingDot = 0.045f;
 
-eng::SpriteRef WhiteSprite() {
+// A picture one view unit across, from a square picture of `pixels` pixels.
+eng::SpriteRef Picture(const char* path, float pixels) {
+  return eng::Sprite::Create(eng::Texture::Load(path), {0.5f, 0.5f}, pixels);
+}
+
+eng::SpriteRef Disc() {
+  static eng::SpriteRef sprite = [] {
+    // A white disc with a soft edge, 1 unit across.
+    constexpr int n = 96;
+    eng::Image image;
+    image.width = image.height = n;
+    image.rgba.assign(n * n * 4, 0);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = x + 0.5f - n / 2.0f, dy = y + 0.5f - n / 2.0f;
+        float cover = std::clamp(n / 2.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        uint8_t* p = &image.rgba[(y * n + x) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = static_cast<uint8_t>(cover * 255);
+      }
+    return eng::Sprite::Create(eng::Texture::FromImage(image, "desktop-advert-disc"), {0.5f, 0.5f}, static_cast<float>(n));
+  }();
+  return sprite;
+}
+
+eng::SpriteRef WhiteSquare() {
   static eng::SpriteRef sprite = [] {
     eng::Image image;
     image.width = image.height = 4;
@@ -33,6 +62,15 @@ eng::GameObject* Child(eng::World& world, eng::GameObject* parent, const char* n
   go->setLayer(DesktopAdvertScreen::kLayer);
   go->transform()->setLocalPosition(local);
   return go;
+}
+
+eng::SpriteRenderer* Draw(eng::GameObject* go, eng::SpriteRef sprite, eng::Color color, int order, float size) {
+  auto* sr = go->AddComponent<eng::SpriteRenderer>();
+  sr->sprite = std::move(sprite);
+  sr->color = color;
+  sr->sortingOrder = order;
+  go->transform()->setLocalScale({size, size, 1});
+  return sr;
 }
 
 }  // namespace
@@ -51,64 +89,109 @@ void DesktopAdvertScreen::Build() {
   camera_->depth = 1000;
   camera_->cullingMask = 1u << kLayer;
 
-  eng::GameObject* panel = Child(*w, root_, "Panel", {0, 0, 0});
-  panel_ = panel->AddComponent<eng::SpriteRenderer>();
-  panel_->sprite = WhiteSprite();
-  panel_->color = {0.07f, 0.08f, 0.11f, 0.97f};
-  panel_->sortingOrder = 30000;
+  panel_ = Draw(Child(*w, root_, "Panel", {0, 0, 0}), WhiteSquare(), {1.0f, 0.93f, 0.78f, 1}, 30000, 1);
+  // Pictures that move, so it is plain that something is showing.
+  const struct {
+    const char* name;
+    const char* path;
+    eng::Vec3 at;
+    float size;
+  } pictures[] = {{"Bear", "art/emoji/teddy-bear.svg", {0, -0.1f, 0}, 0.95f},
+                  {"Balloon", "art/emoji/balloon.svg", {-0.85f, 0.2f, 0}, 0.5f},
+                  {"Star", "art/emoji/star.svg", {0.85f, -0.35f, 0}, 0.42f}};
+  for (auto& p : pictures) {
+    eng::GameObject* go = Child(*w, root_, p.name, p.at);
+    Draw(go, Picture(p.path, 32), eng::Color::White(), 30001, p.size);
+    pictures_.push_back(go->transform());
+    pictureHome_.push_back(p.at);
+  }
 
-  eng::GameObject* title = Child(*w, root_, "Title", {0, 0.3f, 0});
-  title_ = title->AddComponent<eng::TextLabel>();
-  title_->text = "Test advert";
-  title_->fontSize = 64;
-  title_->characterSize = 0.04f;
-  title_->anchor = eng::TextAnchor::MiddleCenter;
-  title_->alignment = eng::TextAlignment::Center;
-  title_->color = {0.95f, 0.95f, 0.97f, 1};
-  title_->sortingOrder = 30001;
-
-  eng::GameObject* button = Child(*w, root_, "Close", {kButtonCenter.x, kButtonCenter.y, 0});
-  button->transform()->setLocalScale({kButtonSize.x, kButtonSize.y, 1});
-  button_ = button->AddComponent<eng::SpriteRenderer>();
-  button_->sprite = WhiteSprite();
-  button_->color = {0.16f, 0.49f, 0.91f, 1};
-  button_->sortingOrder = 30001;
-
-  eng::GameObject* label = Child(*w, root_, "CloseText", {kButtonCenter.x, kButtonCenter.y, 0});
-  buttonText_ = label->AddComponent<eng::TextLabel>();
-  buttonText_->text = "Close";
-  buttonText_->fontSize = 48;
-  buttonText_->characterSize = 0.035f;
-  buttonText_->anchor = eng::TextAnchor::MiddleCenter;
-  buttonText_->alignment = eng::TextAlignment::Center;
-  buttonText_->color = eng::Color::White();
-  buttonText_->sortingOrder = 30002;
+  // The close button: a white disc with a red cross, the countdown ring around it.
+  eng::GameObject* button = Child(*w, root_, "Close", {0, 0, 0});
+  button_ = button->transform();
+  Draw(Child(*w, button, "Shadow", {0.012f, -0.018f, 0}), Disc(), {0, 0, 0, 0.18f}, 30002, kButtonSize * 1.04f);
+  Draw(Child(*w, button, "Disc", {0, 0, 0}), Disc(), eng::Color::White(), 30003, kButtonSize);
+  Draw(Child(*w, button, "Cross", {0, 0, 0}), Picture("art/emoji/cross-mark.svg", 32), eng::Color::White(), 30004,
+       kButtonSize * 0.62f);
+  for (int i = 0; i < kRingDots; ++i) {
+    // Clockwise from the top, so the ring empties the way a clock hand goes.
+    float a = kTwoPi * static_cast<float>(i) / kRingDots;
+    eng::GameObject* dot = Child(*w, button, "RingDot", {kRingRadius * std::sin(a), kRingRadius * std::cos(a), 0});
+    ring_.push_back(Draw(dot, Disc(), {0.16f, 0.49f, 0.91f, 1}, 30003, kRingDot));
+  }
   root_->SetActive(false);
+}
+
+eng::Vec2 DesktopAdvertScreen::ButtonCenter() const {
+  const float aspect = camera_ ? std::max(0.1f, camera_->aspect()) : 16.0f / 9.0f;
+  // In the top right corner, clear of the edges on any screen shape.
+  return {std::max(0.0f, aspect - 0.36f), 0.64f};
 }
 
 void DesktopAdvertScreen::Layout() {
   if (!panel_ || !camera_) return;
   const float aspect = std::max(0.1f, camera_->aspect());
+  if (aspect == aspect_) return;
+  aspect_ = aspect;
   // A little larger than the view, so no edge of the game shows.
   panel_->transform()->setLocalScale({2.0f * aspect * 1.02f, 2.04f, 1});
+  const eng::Vec2 c = ButtonCenter();
+  if (button_) button_->setLocalPosition({c.x, c.y, 0});
+  // Pictures spread with the screen's width.
+  const float spread = std::min(1.0f, aspect / (16.0f / 9.0f));
+  for (size_t i = 0; i < pictureHome_.size(); ++i) pictureHome_[i].x = (i == 0 ? 0.0f : (i == 1 ? -0.85f : 0.85f)) * spread;
+}
+
+float DesktopAdvertScreen::TimeLeft() const {
+  if (!plugin || plugin->config().neverClose) return 1;
+  const float show = plugin->config().showTime;
+  if (show <= 0) return 0;
+  const double gone = eng::Time::realtimeSinceStartup() - openedAt_;
+  return std::clamp(1.0f - static_cast<float>(gone / show), 0.0f, 1.0f);
+}
+
+int DesktopAdvertScreen::ringDotsLit() const {
+  if (!open_) return 0;
+  return static_cast<int>(std::ceil(TimeLeft() * kRingDots - 1e-4f));
+}
+
+void DesktopAdvertScreen::Animate() {
+  const float t = static_cast<float>(eng::Time::realtimeSinceStartup() - openedAt_);
+  for (size_t i = 0; i < pictures_.size(); ++i) {
+    eng::Vec3 p = pictureHome_[i];
+    float phase = kTwoPi * (t / 1.8f + 0.3f * static_cast<float>(i));
+    pictures_[i]->setLocalPosition({p.x, p.y + 0.05f * std::sin(phase), p.z});
+    pictures_[i]->setLocalRotation(eng::Quat::EulerZ(6.0f * std::sin(phase * 0.5f)));
+  }
+  const int lit = ringDotsLit();
+  for (int i = 0; i < static_cast<int>(ring_.size()); ++i)
+    // Dots go out from the top, clockwise: dot i stays lit while more than i are left.
+    ring_[i]->color.a = i >= kRingDots - lit ? 1.0f : 0.15f;
 }
 
 void DesktopAdvertScreen::SetOpen(bool open) {
   if (open == open_) return;
   open_ = open;
-  if (open) Build();
+  if (open) {
+    Build();
+    openedAt_ = eng::Time::realtimeSinceStartup();
+  }
   if (root_) root_->SetActive(open);
-  if (open) Layout();
+  if (open) {
+    aspect_ = 0;
+    Layout();
+    Animate();
+  }
   eng::trace::Emit("view", {{"name", kTraceName}, {"open", open}});
 }
 
 eng::Rect DesktopAdvertScreen::CloseButtonScreenRect() const {
   if (!open_ || !camera_ || !root_) return {};
   const eng::Vec3 base = root_->transform()->position();
-  const eng::Vec3 lo = camera_->WorldToScreenPoint(
-      {base.x + kButtonCenter.x - kButtonSize.x / 2, base.y + kButtonCenter.y - kButtonSize.y / 2, 0});
-  const eng::Vec3 hi = camera_->WorldToScreenPoint(
-      {base.x + kButtonCenter.x + kButtonSize.x / 2, base.y + kButtonCenter.y + kButtonSize.y / 2, 0});
+  const eng::Vec2 c = ButtonCenter();
+  const float h = kButtonHit / 2;
+  const eng::Vec3 lo = camera_->WorldToScreenPoint({base.x + c.x - h, base.y + c.y - h, 0});
+  const eng::Vec3 hi = camera_->WorldToScreenPoint({base.x + c.x + h, base.y + c.y + h, 0});
   return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
 }
 
@@ -117,6 +200,7 @@ void DesktopAdvertScreen::Update() {
   SetOpen(plugin->IsShowingFullScreen());
   if (!open_) return;
   Layout();
+  Animate();
   const eng::Rect button = CloseButtonScreenRect();
   for (const eng::Touch& t : eng::Input::touches()) {
     if (t.phase != eng::TouchPhase::Ended) continue;

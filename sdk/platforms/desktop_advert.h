@@ -1,18 +1,22 @@
 #pragma once
-// The desktop plugin's full-screen test advert, drawn by the engine: a dark panel over
-// the whole screen, the words "Test advert" and a big close button that a click or a tap
-// (a touch that ends on it) closes. It opens while the plugin shows an interstitial or
-// rewarded unit and closes with it, tracing "view" {name, open} each time.
+// The desktop plugin's full-screen test advert, drawn by the engine: a bright panel over
+// the whole screen with pictures that move (a teddy bear, a balloon, a star), a big round
+// close button with a cross in the top right corner, and around it a ring of dots that
+// goes out dot by dot as the advert's show time runs down. Nothing on it is text: a child
+// who cannot read sees it will go by itself, and a tap on the cross closes it early (a
+// touch that begins and ends on the button). It opens while the plugin shows an
+// interstitial or rewarded unit and closes with it, tracing "view" {name, open} each time.
 //
 // The advert's objects sit far below the game (y = -100) with a camera of their own that
 // draws after every other camera and only the advert's object layer.
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace eng {
 class Camera;
 class SpriteRenderer;
-class TextLabel;
 }  // namespace eng
 
 namespace sdk {
@@ -25,6 +29,7 @@ class DesktopAdvertScreen : public eng::Component {
   static constexpr const char* kTraceName = "DesktopTestAdvert";
   static constexpr int kLayer = 31;
   static constexpr float kBelow = -100.0f;
+  static constexpr int kRingDots = 24;
 
   DesktopAdvertScreen() = default;
   DesktopAdvertScreen(const DesktopAdvertScreen& o) : eng::Component(o), plugin(o.plugin) {}
@@ -36,19 +41,28 @@ class DesktopAdvertScreen : public eng::Component {
   // The close button in screen pixels (origin bottom-left); empty while closed.
   eng::Rect CloseButtonScreenRect() const;
   eng::GameObject* root() const { return root_; }
+  // Dots of the countdown ring still lit: all of them at the start, none when the show
+  // time is up (all of them while the advert waits for a person).
+  int ringDotsLit() const;
 
  private:
   void Build();
   void Layout();
+  void Animate();
   void SetOpen(bool open);
+  eng::Vec2 ButtonCenter() const;  // local to the root, in view units
+  float TimeLeft() const;          // share of the show time left, 0..1
 
   bool open_ = false;
+  double openedAt_ = 0;
+  float aspect_ = 0;
   eng::GameObject* root_ = nullptr;
   eng::Camera* camera_ = nullptr;
   eng::SpriteRenderer* panel_ = nullptr;
-  eng::SpriteRenderer* button_ = nullptr;
-  eng::TextLabel* title_ = nullptr;
-  eng::TextLabel* buttonText_ = nullptr;
+  eng::Transform* button_ = nullptr;
+  std::vector<eng::SpriteRenderer*> ring_;
+  std::vector<eng::Transform*> pictures_;
+  std::vector<eng::Vec3> pictureHome_;
 };
 
 }  // namespace sdk

@@ -9,6 +9,8 @@
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/render/screen.h"
+#include "engine/render/sprite.h"
+#include "engine/render/text.h"
 #include "sdk/core/umtd.h"
 #include "sdk/platforms/client.h"
 #include "sdk/platforms/desktop_plugin.h"
@@ -120,15 +122,63 @@ TEST_F(DesktopAdvertTest, RewardClosedByAPersonIsEarnedAsConfigured) {
   }
 }
 
-TEST_F(DesktopAdvertTest, ClosesByItselfAfterTheShowTimeInHeadlessRuns) {
+TEST_F(DesktopAdvertTest, CountsDownWithARingOfDotsAndClosesByItself) {
   plugin_.config().neverClose = false;
-  plugin_.config().showTime = 1.0f;
+  plugin_.config().showTime = 2.0f;
   Unit unit;
   sdk::ClientAdUnitType client(&unit);
   ASSERT_TRUE(ShowUnit(client, false));
-  Step(15);
+  const int all = sdk::DesktopAdvertScreen::kRingDots;
+  EXPECT_GE(screen_->ringDotsLit(), all - 2);  // opened a frame or two ago
+  Step(9);                                     // about half the show time later
+  EXPECT_NEAR(screen_->ringDotsLit(), all / 2, 2);
+  // The drawn ring says the same: lit dots are opaque, the rest faint.
+  std::vector<eng::SpriteRenderer*> sprites;
+  screen_->root()->GetComponentsInChildren(sprites);
+  int opaque = 0, faint = 0;
+  for (auto* s : sprites)
+    if (s->gameObject()->name() == "RingDot") (s->color.a > 0.9f ? opaque : faint) += 1;
+  EXPECT_EQ(opaque, screen_->ringDotsLit());
+  EXPECT_EQ(opaque + faint, all);
+  Step(12);
   EXPECT_FALSE(screen_->isOpen());
-  EXPECT_EQ(unit.log.back(), "destroy");
+  EXPECT_EQ(unit.log, (std::vector<std::string>{"loaded", "showing", "closed", "destroy"}));
+}
+
+TEST_F(DesktopAdvertTest, ShowsPicturesAndNothingToRead) {
+  Unit unit;
+  sdk::ClientAdUnitType client(&unit);
+  ASSERT_TRUE(ShowUnit(client, false));
+  std::vector<eng::TextLabel*> labels;
+  screen_->root()->GetComponentsInChildren(labels);
+  EXPECT_TRUE(labels.empty());
+  std::vector<eng::SpriteRenderer*> sprites;
+  screen_->root()->GetComponentsInChildren(sprites);
+  int pictures = 0;
+  for (auto* s : sprites)
+    if (s->sprite && s->sprite->texture && s->sprite->texture->path().find("art/emoji/") != std::string::npos) ++pictures;
+  EXPECT_GE(pictures, 3);  // the bear, the balloon, the star and the cross
+  // Waiting for a person, the ring stays full.
+  Step(30);
+  EXPECT_EQ(screen_->ringDotsLit(), sdk::DesktopAdvertScreen::kRingDots);
+}
+
+TEST_F(DesktopAdvertTest, TheCloseButtonStaysOnScreenOnEveryShape) {
+  Unit unit;
+  sdk::ClientAdUnitType client(&unit);
+  ASSERT_TRUE(ShowUnit(client, false));
+  for (auto [w, h] : {std::pair{1280, 720}, {800, 800}, {720, 1280}, {2400, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    eng::Screen::SetSize(w, h);
+    Step();
+    const eng::Rect b = screen_->CloseButtonScreenRect();
+    EXPECT_GE(b.x, 0);
+    EXPECT_GE(b.y, 0);
+    EXPECT_LE(b.xMax(), w);
+    EXPECT_LE(b.yMax(), h);
+    EXPECT_GT(b.w, 0.15f * h);  // big enough for a child's finger
+  }
+  eng::Screen::SetSize(1280, 720);
 }
 
 }  // namespace

@@ -243,7 +243,10 @@ int main(int argc, char** argv) {
   auto byTime = [](const app::TimedFile& a, const app::TimedFile& b) { return a.time < b.time; };
   std::stable_sort(screenshots.begin(), screenshots.end(), byTime);
   std::stable_sort(dumps.begin(), dumps.end(), byTime);
-  size_t nextShot = 0, nextDump = 0;
+  size_t nextShot = 0, nextDump = 0, nextResize = 0;
+  std::vector<app::TimedSize> resizes = opt.resizes;
+  std::stable_sort(resizes.begin(), resizes.end(),
+                   [](const app::TimedSize& a, const app::TimedSize& b) { return a.time < b.time; });
 
   int exitCode = 0;
   // Summarised as they go: a long run keeps no per-frame list. The draw (lists,
@@ -307,6 +310,11 @@ int main(int argc, char** argv) {
             }
             sceneRoots = more.roots;
           }
+        }
+
+        while (nextResize < resizes.size() && resizes[nextResize].time <= upcoming + 1e-9) {
+          const app::TimedSize& r = resizes[nextResize++];
+          if (!video->Resize(r.width, r.height)) eng::log::Warn("--resize needs a window; the size stays");
         }
 
         auto t0 = std::chrono::steady_clock::now();

@@ -38,6 +38,17 @@ bool ToTimedFile(const std::string& s, TimedFile& out) {
   return true;
 }
 
+bool ToSize(const std::string& v, int& width, int& height) {
+  size_t x = v.find_first_of("xX");
+  long long w = 0, h = 0;
+  if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 16 || h < 16 ||
+      w > 8192 || h > 8192)
+    return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -55,6 +66,7 @@ const char* Usage() {
          "  --screenshot T:FILE   write a PNG of the frame at time T (repeatable)\n"
          "  --trace FILE|-        write trace events as JSON lines\n"
          "  --dump T:FILE         write every active object at time T as JSON (repeatable)\n"
+         "  --resize T:WxH        resize the window at time T (repeatable; needs a window)\n"
          "  --data-dir DIR        folder of the stored preferences\n"
          "  --config FILE         JSON settings for the SDK and integrations\n"
          "  --validate            load every scene and prefab and check the content rules\n"
@@ -81,15 +93,20 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.help = true;
     } else if (a == "--size") {
       if (!need(v)) return false;
-      size_t x = v.find_first_of("xX");
-      long long w = 0, h = 0;
-      if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 16 || h < 16 ||
-          w > 8192 || h > 8192) {
+      if (!ToSize(v, o.width, o.height)) {
         error = "--size expects WxH between 16 and 8192, got '" + v + "'";
         return false;
       }
-      o.width = static_cast<int>(w);
-      o.height = static_cast<int>(h);
+    } else if (a == "--resize") {
+      if (!need(v)) return false;
+      TimedSize ts;
+      size_t colon = v.find(':');
+      if (colon == std::string::npos || !ToDouble(v.substr(0, colon), ts.time) || ts.time < 0 ||
+          !ToSize(v.substr(colon + 1), ts.width, ts.height)) {
+        error = "--resize expects T:WxH with T seconds >= 0 and sizes between 16 and 8192, got '" + v + "'";
+        return false;
+      }
+      o.resizes.push_back(ts);
     } else if (a == "--frames") {
       if (!need(v)) return false;
       if (!ToInt(v, o.frames) || o.frames < 0) { error = "--frames expects a count >= 0, got '" + v + "'"; return false; }

@@ -10,6 +10,11 @@ struct TimedFile {
   std::string file;
 };
 
+struct TimedSize {
+  double time = 0;  // seconds of the frame clock
+  int width = 0, height = 0;
+};
+
 struct Options {
   bool headless = false;
   int width = 1280, height = 720;
@@ -24,6 +29,7 @@ struct Options {
   double monkeyRate = 0;      // random touches per second; 0: off
   std::vector<TimedFile> screenshots;
   std::vector<TimedFile> dumps;
+  std::vector<TimedSize> resizes;  // the window resized at these times
   std::string traceTo;        // file or "-"
   std::string dataDir;
   std::string configFile;

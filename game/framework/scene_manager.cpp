@@ -2,12 +2,14 @@
 
 #include "engine/core/trace.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "game/framework/effects.h"
 #include "game/framework/fade_script.h"
 #include "game/framework/game_manager.h"
 #include "game/framework/m_timer.h"
 #include "game/framework/ports.h"
 #include "game/framework/registries.h"
+#include "game/framework/screen_layout.h"
 #include "game/framework/sdk_link.h"
 #include "game/framework/sound_manager.h"
 #include "game/framework/ui_manager.h"
@@ -35,6 +37,16 @@ Scene_Manager::~Scene_Manager() {
 }
 
 std::string Scene_Manager::SceneName(const Game_Manager* m) { return m ? m->TypeName() : ""; }
+
+void Scene_Manager::LateUpdate() {
+  const int w = eng::Screen::width(), h = eng::Screen::height();
+  if (w == layoutW_ && h == layoutH_) return;
+  const bool first = layoutW_ == 0 && layoutH_ == 0;
+  layoutW_ = w;
+  layoutH_ = h;
+  // The first size is the one the scene started with and was laid out for.
+  if (!first) RelayoutScreen(*this);
+}
 
 void Scene_Manager::Awake() {
   insta = this;

@@ -128,8 +128,13 @@ class Scene_Manager : public eng::Component {
   // The name of an area in traces: its manager class.
   static std::string SceneName(const Game_Manager* m);
 
+  // A change of the output size (a window resized, a device turned) lays the screen out
+  // again (game/framework/screen_layout.h).
+  void LateUpdate() override;
+
  private:
   SwitchPhase phase_ = SwitchPhase::Idle;
+  int layoutW_ = 0, layoutH_ = 0;  // the output size the layout was made for
   bool zelkAsked_ = false;
 };
 

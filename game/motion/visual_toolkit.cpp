@@ -349,6 +349,14 @@ void SpriteObjAnimation::LateUpdate() {
 // ================================================================ xCorrection
 
 void xCorrection::Init() {
+  if (eng::Transform* tr = transform()) {
+    if (!authored_.taken) {
+      authored_.taken = true;
+      authored_.local = tr->localPosition();
+    } else {
+      tr->setLocalPosition(authored_.local);
+    }
+  }
   if (useAspectScale) XposCorrection();
   else XposCorrection2();
 }

@@ -178,9 +178,20 @@ class xCorrection : public eng::Component, public IScreenCorrection {
   eng::TextAnchor m_Anchor = eng::TextAnchor::MiddleCenter;
   eng::Vec3 m_Offset{};
 
+  // Places the object; run again (the screen changed), it starts from the authored place.
   void Init() override;
   virtual void XposCorrection();
   void XposCorrection2();
+
+ private:
+  // Where the scene put the object, taken on the first run. A copy starts afresh.
+  struct Authored {
+    bool taken = false;
+    eng::Vec3 local{};
+    Authored() = default;
+    Authored(const Authored&) {}
+    Authored& operator=(const Authored&) { return *this; }
+  } authored_;
 };
 
 class Cloud_Mass_Mover : public GameObj_Base {

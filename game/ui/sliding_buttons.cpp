@@ -16,7 +16,10 @@ namespace game {
 
 void UI_Button_Move::Init() {
   GameObj_Base::Init();
-  if (transform()) screenPos = transform()->position();
+  if (transform()) {
+    screenPos = transform()->position();
+    authoredLocal_ = transform()->localPosition();
+  }
   b_position_inited = false;
   SetObjActive(false);
 }
@@ -65,6 +68,16 @@ void UI_Button_Move::InitPositions() {
   f_dir = b_X ? screenPos.x - endPos.x : (b_Y ? screenPos.y - endPos.y : 0.0f);
   screenPos_def = screenPos;
   b_position_inited = true;
+}
+
+void UI_Button_Move::Relayout() {
+  eng::Transform* tr = transform();
+  if (!tr || !b_position_inited) return;
+  eng::Transform* parent = tr->parent();
+  screenPos = parent ? parent->TransformPoint(authoredLocal_) : authoredLocal_;  // as Init takes it
+  InitPositions();
+  if (e_State == EState::On) tr->setLocalPosition(screenPos);
+  else if (e_State == EState::Away) tr->setLocalPosition(endPos);
 }
 
 void UI_Button_Move::Init_AtStart() {

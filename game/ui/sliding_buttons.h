@@ -57,6 +57,7 @@ class UI_Button_Move : public GameObj_Base, public ISlidingButton {
   Game_Manager* m_GameManager_Complite = nullptr;
   float t = 1;
   bool b_position_inited = false;
+  eng::Vec3 authoredLocal_{};  // the local position the scene gave it (taken by Init)
   // m_Offset: horizontal holder: x off-screen and y on-screen x from the anchor
   // (negative x: left edge, positive: right edge). Vertical holder: x off-screen and
   // y on-screen y from the top centre anchor (negative x: from the bottom), z the
@@ -68,6 +69,9 @@ class UI_Button_Move : public GameObj_Base, public ISlidingButton {
 
   void Init() override;
   void Init_AtStart() override;
+  // The screen changed: the places on and off screen again from the anchors; a holder at
+  // rest moves to its new place, one on its way goes on between the new places.
+  void Relayout();
   void AtEndPos() override;
   void AtScreenPos() override;
   void GetOn(bool _delay) override;

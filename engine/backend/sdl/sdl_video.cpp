@@ -36,6 +36,10 @@ class SdlVideo final : public VideoBackend {
   void RequestQuit() override { quit_ = true; }
   bool headless() const override { return false; }
   bool pacedByDisplay() const override { return vsync_; }
+  bool Resize(int width, int height) override {
+    SDL_SetWindowSize(window_, width, height);
+    return true;
+  }
 
   void PumpEvents() override {
     SDL_Event e;

@@ -1,0 +1,39 @@
+#include "game/framework/screen_layout.h"
+
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "game/framework/scene_manager.h"
+#include "game/motion/visual_toolkit.h"
+#include "game/ui/sliding_buttons.h"
+
+namespace game {
+
+void RelayoutScreen(Scene_Manager& sm) {
+  eng::log::Info("screen now " + std::to_string(eng::Screen::width()) + "x" + std::to_string(eng::Screen::height()) +
+                 ": laying it out again");
+  // The anchors are placed against the game camera at its home, as at start-up, wherever
+  // the camera happens to be now.
+  eng::Transform* cam = sm.m_Camera ? sm.m_Camera->transform() : nullptr;
+  const eng::Vec3 camAt = cam ? cam->position() : eng::Vec3{};
+  const float camSize = sm.m_Camera ? sm.m_Camera->orthographicSize : 1.0f;
+  if (cam) cam->setPosition({0, 0, -10});
+  if (sm.m_Camera) sm.m_Camera->orthographicSize = 1;
+  for (xCorrection* c : sm._corr)
+    if (c) c->Init();
+  if (cam) cam->setPosition(camAt);
+  if (sm.m_Camera) sm.m_Camera->orthographicSize = camSize;
+
+  eng::World* world = sm.world();
+  if (!world) return;
+  std::vector<UI_Button_Move*> holders;
+  world->FindComponents(holders);
+  for (UI_Button_Move* h : holders) h->Relayout();
+  std::vector<Cloud_Mass_Mover*> clouds;
+  world->FindComponents(clouds);
+  for (Cloud_Mass_Mover* c : clouds) c->Init_AtStart();  // sets the limits from the anchors only
+}
+
+}  // namespace game

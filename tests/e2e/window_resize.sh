@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real window under a virtual display server: resized to 800x800 and back, the start
+# menu lays itself out again and every button is on screen each time; then Play leads
+# through the test advert, which closes by itself after its show time in a window too.
+# Skips (77) only when the display server cannot start here.
+set -euo pipefail
+app="$1"
+tmp="$(mktemp -d)"
+xpid=""
+cleanup() { [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$tmp"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+command -v Xvfb >/dev/null || fail "Xvfb is missing: run scripts/setup.sh"
+# Xvfb picks a free display and writes its number.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xpid=$!
+for _ in $(seq 1 100); do
+  [ -s "$tmp/display" ] && break
+  kill -0 "$xpid" 2>/dev/null || break
+  sleep 0.05
+done
+if [ ! -s "$tmp/display" ]; then
+  echo "SKIP: the display server cannot start here: $(tail -n 2 "$tmp/xvfb.log")"
+  exit 77
+fi
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+export SDL_AUDIODRIVER=dummy
+# The display libraries keep allocations for the life of the process: not leaks of ours.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# Play, in the middle of the start menu, once it takes touches again at its first size.
+cat >"$tmp/touches.jsonl" <<'JSON'
+{"t": 6.5, "id": 0, "phase": "began", "x": 0.5, "y": 0.44}
+{"t": 6.55, "id": 0, "phase": "ended", "x": 0.5, "y": 0.44}
+JSON
+"$app" --size 1280x720 --fixed-dt 0.0166667 --seconds 12.5 --input "$tmp/touches.jsonl" \
+  --resize 3.5:800x800 --dump "4.5:$tmp/square.json" --resize 5:1280x720 --dump "6:$tmp/back.json" \
+  --trace "$tmp/trace" --data-dir "$tmp/data" 2>"$tmp/err" || fail "the window run failed: $(grep -m 3 -E "ERROR|runtime error|#[0-9] " "$tmp/err")"
+grep -q '"ev":"start".*"headless":false' "$tmp/trace" || fail "no window opened on the display server: $(tail -n 3 "$tmp/err")"
+
+# Every button of the start menu lies on screen: its colliders' rectangles inside the output.
+check_buttons() {
+  local dump="$1" w="$2" h="$3" n=0
+  grep -q "\"screen\":\[$w,$h\]" "$dump" || fail "$dump was not taken at ${w}x$h: $(head -c 120 "$dump")"
+  while IFS= read -r line; do
+    [[ "$line" == *'"path":"/Game/UI/'*'Button"'* && "$line" == *'"colliders":'* ]] || continue
+    n=$((n + 1))
+    rects="$(grep -o '"rect":\[[^]]*\]' <<<"$line" | sed 's/"rect":\[//; s/\]//')"
+    while IFS=, read -r x y rw rh; do
+      awk -v x="$x" -v y="$y" -v rw="$rw" -v rh="$rh" -v W="$w" -v H="$h" \
+        'BEGIN { exit !(x >= -0.5 && y >= -0.5 && x + rw <= W + 0.5 && y + rh <= H + 0.5) }' ||
+        fail "a button lies off the ${w}x$h screen: $(grep -o '"path":"[^"]*"' <<<"$line") at [$x,$y,$rw,$rh]"
+    done <<<"$rects"
+  done <"$dump"
+  [ "$n" -ge 4 ] || fail "expected the start menu's buttons in $dump, found $n"
+}
+check_buttons "$tmp/square.json" 800 800
+check_buttons "$tmp/back.json" 1280 720
+
+# Play: the switch asks for an interstitial; the test advert shows and closes by itself.
+grep -q '"ev":"view".*"name":"DesktopTestAdvert".*"open":true' "$tmp/trace" || fail "the test advert never opened"
+grep -q '"ev":"view".*"name":"DesktopTestAdvert".*"open":false' "$tmp/trace" || fail "the test advert stayed open in the window"
+grep -q '"ev":"scene_enter".*"MainMenu_manager"' "$tmp/trace" || fail "the waiting room never came after the advert"
+echo ok

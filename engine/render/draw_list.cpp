@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 
 namespace eng {
 
@@ -406,7 +407,9 @@ void RenderSystem::Render() {
   for (size_t i = 1; i < camOrder_.size(); ++i)
     for (size_t j = i; j > 0 && camOrder_[j - 1]->depth > camOrder_[j]->depth; --j) std::swap(camOrder_[j - 1], camOrder_[j]);
   dev->BeginFrame(emptyColor);
+  Texture::BeginDrawFrame();
   for (Camera* c : camOrder_) DrawCamera(*c);
+  Texture::EndDrawFrame();
 }
 
 namespace {

@@ -216,6 +216,7 @@ void ParticleSystem::Draw(DrawContext& ctx) {
     float largest = 0;
     for (const Quad& q : quads_) largest = std::max(largest, q.size);
     reg = ctx.Resolve(*sprite, largest * ctx.pixelsPerUnit());
+    if (sprite->texture && !reg.id) return;  // its raster waits for a later frame
     Vec2 sz = sprite->size();
     float m = std::max(sz.x, sz.y);
     if (m > 1e-6f) aspect = {sz.x / m, sz.y / m};

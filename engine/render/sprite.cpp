@@ -267,6 +267,7 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
   if (drawMode == SpriteDrawMode::Sliced && s.border.any()) {
     // Borders keep their texture scale; the centre stretches.
     TextureRegion reg = ctx.Resolve(s, onScreen);
+    if (s.texture && !reg.id) return;  // its raster waits for a later frame
     SliceQuad q[9];
     int n = BuildSlicedQuads(s, size, q);
     for (int i = 0; i < n; ++i) {
@@ -286,6 +287,7 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
   TextureRegion reg = ctx.Resolve(s, drawMode == SpriteDrawMode::Sliced
                                         ? texSide * std::max((mx.x - mn.x) / std::max(s.size().x, 1e-6f), (mx.y - mn.y) / std::max(s.size().y, 1e-6f)) / s.pixelsPerUnit * scale * ctx.pixelsPerUnit()
                                         : onScreen);
+  if (s.texture && !reg.id) return;  // its raster waits for a later frame
   float x0 = mn.x, x1 = mx.x, y0 = mn.y, y1 = mx.y;
   if (flipX) { x0 = -x0; x1 = -x1; }
   if (flipY) { y0 = -y0; y1 = -y1; }

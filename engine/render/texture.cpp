@@ -16,6 +16,15 @@ namespace {
 RenderDevice* gDevice = nullptr;
 uint32_t gEpoch = 1;
 
+// Memory and rasterising bounds.
+size_t gBudget = 96u << 20;
+size_t gBytes = 0;
+int gIdleFrames = 300;
+uint64_t gFrame = 1;
+bool gDrawing = false;
+long long gFramePixels = 600000;
+long long gFrameLeft = 0;
+
 // Never destroyed: textures held by other static caches (sprites, sheets) may be
 // released after these would be, during the program's exit.
 std::map<std::string, std::weak_ptr<Texture>, std::less<>>& PathCache() {
@@ -253,8 +262,14 @@ bool Texture::ReadAsset(std::string_view path, std::vector<uint8_t>& out) {
 Texture::~Texture() {
   auto& live = Live();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
-  if (gDevice && deviceEpoch_ == gEpoch)
-    for (auto& r : rasters_) gDevice->DestroyTexture(r.id);
+  DropRaster();
+}
+
+void Texture::DropRaster() {
+  if (!raster_.id) return;
+  if (gDevice && deviceEpoch_ == gEpoch) gDevice->DestroyTexture(raster_.id);
+  gBytes -= std::min(gBytes, static_cast<size_t>(raster_.w) * raster_.h * 4);
+  raster_ = {};
 }
 
 void Texture::MakePlaceholder(int w, int h) {
@@ -312,7 +327,8 @@ std::shared_ptr<Texture> Texture::FromBytes(std::span<const uint8_t> bytes, std:
     if (id) {
       t->width_ = w;
       t->height_ = h;
-      t->rasters_.push_back({0, id});
+      t->raster_ = {std::max(w, h), w, h, id};
+      gBytes += static_cast<size_t>(w) * h * 4;
       t->deviceEpoch_ = gEpoch;
       t->bytes_.assign(bytes.begin(), bytes.end());
       return t;
@@ -358,6 +374,74 @@ std::shared_ptr<Texture> Texture::Load(std::string_view path) {
   return t;
 }
 
+bool Texture::MakeRaster(int side) {
+  DropRaster();
+  TextureId id = 0;
+  int w = 0, h = 0;
+  if (svg_) {
+    int askW = width_ >= height_ ? side : 0;
+    int askH = width_ >= height_ ? 0 : side;
+    id = gDevice->RasteriseSvg(bytes_, askW, askH, &w, &h);
+    if (!id) {
+      log::WarnOnce("SVG cannot be rasterised: " + path_);
+      MakePlaceholder(width_, height_);
+    }
+  } else if (!bytes_.empty()) {
+    id = gDevice->LoadImage(bytes_, &w, &h);
+    if (!id) {
+      log::WarnOnce("picture cannot be decoded: " + path_);
+      MakePlaceholder(width_, height_);
+    }
+  }
+  if (!id && !image_.empty()) {
+    id = gDevice->CreateTexture(image_);
+    w = image_.width;
+    h = image_.height;
+  }
+  if (!id) return false;
+  raster_ = {side, w, h, id};
+  size_t bytes = static_cast<size_t>(w) * h * 4;
+  gBytes += bytes;
+  if (gDrawing) gFrameLeft -= static_cast<long long>(w) * h;
+  // Over the budget: drop the rasters drawn least recently (never this frame's).
+  if (gBudget && gBytes > gBudget) {
+    std::vector<Texture*> idle;
+    for (Texture* t : Live())
+      if (t != this && t->raster_.id && t->drawnFrame_ < gFrame) idle.push_back(t);
+    std::sort(idle.begin(), idle.end(), [](const Texture* a, const Texture* b) { return a->drawnFrame_ < b->drawnFrame_; });
+    for (Texture* t : idle) {
+      if (gBytes <= gBudget) break;
+      t->DropRaster();
+    }
+  }
+  return true;
+}
+
+TextureId Texture::Acquire(float screenPixels) {
+  if (!gDevice) return 0;
+  if (deviceEpoch_ != gEpoch) {
+    raster_ = {};  // made on a device that is gone (its bytes went with it)
+    deviceEpoch_ = gEpoch;
+  }
+  drawnFrame_ = gFrame;
+  // An SVG is rasterised at the size it is drawn (at least the first size step; a
+  // flat one only at that); a bitmap at its own size.
+  int side = 0;
+  if (svg_) side = flat_ ? SizeBucket(0) : std::clamp(static_cast<int>(std::ceil(screenPixels)), SizeBucket(0), 4096);
+  if (raster_.id) {
+    // Drawn much larger than its raster (it would blur): a larger one, with room to
+    // grow on (a growing picture is not rasterised at every step), when the frame has
+    // rasterising left. A smaller draw keeps the raster until it goes idle.
+    bool stale = svg_ && !flat_ && side > raster_.side * 1.15;
+    if (!stale || (gDrawing && gFrameLeft <= 0)) return raster_.id;
+    MakeRaster(std::min(4096, static_cast<int>(std::ceil(side * 1.25))));
+    return raster_.id;
+  }
+  if (gDrawing && gFrameLeft <= 0 && (svg_ || !bytes_.empty())) return 0;
+  MakeRaster(side);
+  return raster_.id;
+}
+
 int Texture::SizeBucket(float pixels) {
   int b = 16;
   bool half = false;  // alternate x1.5 and x4/3: 16 24 32 48 64 96 ...
@@ -374,45 +458,37 @@ int Texture::SizeBucket(float pixels) {
   return std::min(b, 4096);
 }
 
-TextureId Texture::Acquire(float screenPixels) {
-  if (!gDevice) return 0;
-  if (deviceEpoch_ != gEpoch) {
-    rasters_.clear();  // made on a device that is gone
-    deviceEpoch_ = gEpoch;
-  }
-  // A flat picture looks the same at any size: its smallest raster serves them all.
-  int bucket = svg_ ? SizeBucket(flat_ ? 0.0f : screenPixels) : 0;
-  for (const auto& r : rasters_)
-    if (r.bucket == bucket) return r.id;
-  TextureId id = 0;
-  if (svg_) {
-    int w = width_ >= height_ ? bucket : 0;
-    int h = width_ >= height_ ? 0 : bucket;
-    id = gDevice->RasteriseSvg(bytes_, w, h);
-    if (!id) {
-      log::WarnOnce("SVG cannot be rasterised: " + path_);
-      rasters_.clear();
-      MakePlaceholder(width_, height_);
-      bucket = 0;
-    }
-  } else if (!bytes_.empty()) {
-    id = gDevice->LoadImage(bytes_);
-    if (!id) {
-      log::WarnOnce("picture cannot be decoded: " + path_);
-      MakePlaceholder(width_, height_);
-    }
-  }
-  if (!id && !image_.empty()) id = gDevice->CreateTexture(image_);
-  if (id) rasters_.push_back({bucket, id});
-  return id;
-}
-
 void Texture::ReleaseDeviceTextures() {
   for (Texture* t : Live()) {
-    if (gDevice && t->deviceEpoch_ == gEpoch)
-      for (auto& r : t->rasters_) gDevice->DestroyTexture(r.id);
-    t->rasters_.clear();
+    if (gDevice && t->deviceEpoch_ == gEpoch) t->DropRaster();
+    t->raster_ = {};
   }
+  gBytes = 0;
+}
+
+void Texture::SetBudgetBytes(size_t bytes) { gBudget = bytes; }
+size_t Texture::budgetBytes() { return gBudget; }
+size_t Texture::rasterBytes() { return gBytes; }
+void Texture::SetIdleFrames(int frames) { gIdleFrames = std::max(0, frames); }
+void Texture::SetFrameRasterPixels(long long pixels) { gFramePixels = std::max(1LL, pixels); }
+
+void Texture::BeginDrawFrame() {
+  ++gFrame;
+  gDrawing = true;
+  gFrameLeft = gFramePixels;
+  // Once a second or so: rasters left undrawn for long (an area that was left) go.
+  if (gIdleFrames > 0 && gFrame % 64 == 0) ReleaseUndrawn(gIdleFrames);
+}
+
+void Texture::EndDrawFrame() { gDrawing = false; }
+
+size_t Texture::ReleaseUndrawn(int frames) {
+  size_t before = gBytes;
+  frames = std::max(frames, 1);
+  uint64_t limit = gFrame + 1 > static_cast<uint64_t>(frames) ? gFrame + 1 - static_cast<uint64_t>(frames) : 0;
+  for (Texture* t : Live())
+    if (t->raster_.id && t->drawnFrame_ < limit) t->DropRaster();
+  return before - gBytes;
 }
 
 void Texture::ClearCache() { PathCache().clear(); }

@@ -2,12 +2,19 @@
 // Pictures loaded from the assets folder (SVG or bitmap) or made at run time.
 //
 // A Texture has a logical size in pixels (an SVG's own size, a bitmap's size) that
-// sprites measure their regions in. Device textures are made lazily when first
-// drawn: an SVG is rasterised at the pixel size it is drawn at, rounded up to a size
-// step (SizeBucket), and cached per (path, step). An SVG that is one rectangle of one
-// flat colour over its whole canvas is rasterised once, at the smallest step, however
-// large it is drawn. A picture that cannot be read or
-// decoded logs once and draws as a grey placeholder box; nothing crashes.
+// sprites measure their regions in. Its device texture (one raster at a time) is made
+// when first drawn: an SVG is rasterised at the pixel size it is drawn at, and again
+// only when it is drawn much larger or much smaller than that raster. An SVG that is
+// one rectangle of one flat colour over its whole canvas is rasterised once, small,
+// however large it is drawn. A picture that cannot be read or decoded logs once and
+// draws as a grey placeholder box; nothing crashes.
+//
+// Memory: rasters are held under a byte budget (a setting); past it the rasters least
+// recently drawn are dropped (made again, alike, when next drawn). A raster not drawn
+// for a while (an area that was left) is dropped too. Rasterising during the draw is
+// bounded per frame (in pixels, so runs stay repeatable): past the bound a picture
+// that has no raster yet waits for a later frame, and one that wants a sharper raster
+// draws from the one it has.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,10 +45,32 @@ class Texture {
   bool flat() const { return flat_; }
 
   // The device texture to draw this picture about `screenPixels` wide or high (its
-  // larger side). 0 when no device is set.
+  // larger side). 0 when no device is set, or (while a frame is drawn) when the frame's
+  // rasterising is used up and the picture has no raster yet.
   TextureId Acquire(float screenPixels);
-  // Size steps for rasterising: 16, 24, 32, 48, 64, 96, ... up to 4096.
+  // Size steps: 16, 24, 32, 48, 64, 96, ... up to 4096 (the smallest raster size is
+  // the first step; flat pictures are rasterised at it).
   static int SizeBucket(float pixels);
+  // The raster's larger side (0: none).
+  int rasterSide() const { return raster_.id ? raster_.side : 0; }
+
+  // ---- memory
+  // Bytes of rasters held at most (default 96 MB); 0: no bound.
+  static void SetBudgetBytes(size_t bytes);
+  static size_t budgetBytes();
+  // Bytes of rasters held now.
+  static size_t rasterBytes();
+  // Frames a raster may go undrawn before it is dropped (default 300); 0: never.
+  static void SetIdleFrames(int frames);
+  // Called by the render system around each frame's draw: counts frames, bounds the
+  // rasterising of the frame, drops idle rasters.
+  static void BeginDrawFrame();
+  static void EndDrawFrame();
+  // Pixels a frame's draw may rasterise (default 600,000).
+  static void SetFrameRasterPixels(long long pixels);
+  // Drops the rasters of every picture not drawn in the last `frames` frames (an area
+  // left behind). Returns the bytes released.
+  static size_t ReleaseUndrawn(int frames = 1);
 
   // Drops every device texture (device change, tests). Textures stay usable.
   static void ReleaseDeviceTextures();
@@ -71,9 +100,13 @@ class Texture {
   int width_ = 0, height_ = 0;
   bool svg_ = false, missing_ = false;
   bool flat_ = false;  // an SVG of one flat colour over its whole canvas
-  struct Raster { int bucket; TextureId id; };
-  std::vector<Raster> rasters_;
+  struct Raster { int side = 0; int w = 0, h = 0; TextureId id = 0; };
+  Raster raster_;
+  uint64_t drawnFrame_ = 0;  // the frame it was last drawn in
   uint32_t deviceEpoch_ = 0;
+  void DropRaster();
+  // Makes the raster for `side` pixels (replacing any); false when that fails.
+  bool MakeRaster(int side);
   friend struct TextureAccess;
 };
 

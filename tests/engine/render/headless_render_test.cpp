@@ -148,15 +148,15 @@ TEST_F(HeadlessRender, SvgIsRasterisedAtTheDrawnSize) {
   TextureId id = tex->Acquire(50);
   ASSERT_NE(id, 0u);
   ASSERT_TRUE(video->device()->TextureSize(id, w, h));
-  EXPECT_EQ(w, Texture::SizeBucket(50));
-  EXPECT_GE(w, 50);
-  EXPECT_LT(w, 75);  // not the largest size step, not the 32 px natural size
-  // Larger on screen: a larger raster, kept separately.
+  EXPECT_EQ(w, 50);  // the drawn size, not the 32 px natural size
+  EXPECT_EQ(tex->Acquire(54), id);  // a little larger: the same raster
+  // Much larger on screen: one larger raster in its place, kept when drawn smaller.
+  int before = video->device()->textureCount();
   TextureId big = tex->Acquire(400);
   ASSERT_TRUE(video->device()->TextureSize(big, w, h));
   EXPECT_GE(w, 400);
-  EXPECT_NE(big, id);
-  EXPECT_EQ(tex->Acquire(50), id);
+  EXPECT_EQ(video->device()->textureCount(), before);
+  EXPECT_EQ(tex->Acquire(50), big);
 }
 
 // The headless device draws a frame only when it is read back; what it shows must be

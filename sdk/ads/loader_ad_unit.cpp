@@ -43,6 +43,14 @@ void LoaderAdUnit::SetUrlDomins(const std::string& image, const std::string& vid
   take(video, m_domenUrlVideo, "video");
 }
 
+const std::string& LoaderAdUnit::ImageBase() {
+  return m_domenUrlImage.empty() ? SdkConfig::Servers().cdnImage : m_domenUrlImage;
+}
+
+const std::string& LoaderAdUnit::VideoBase() {
+  return m_domenUrlVideo.empty() ? SdkConfig::Servers().cdnVideo : m_domenUrlVideo;
+}
+
 void LoaderAdUnit::ResetDomains() {
   m_domenUrlImage.clear();
   m_domenUrlVideo.clear();
@@ -114,7 +122,7 @@ void LoaderAdUnit::Download(const std::string& path, std::function<void(std::sha
   auto guarded = [gen, mine, done = std::move(done)](std::shared_ptr<eng::Texture> t) {
     if (*gen == mine) done(std::move(t));
   };
-  std::string url = JoinAddress(m_domenUrlImage, path);
+  std::string url = JoinAddress(ImageBase(), path);
   INetRequestLoadSprite* net = NetRequest::LoadSprites();
   if (url.empty() || !net) {
     if (url.empty()) eng::log::Warn("cross-promotion picture has no usable address; not fetched");
@@ -222,7 +230,7 @@ void LoaderReward::Load(EAdNetworkType::E, std::shared_ptr<const RuleCrossData> 
 
 void LoaderReward::OnLoadedDone() {
   // Pictures are in; the creative is ready once its video has arrived.
-  std::string url = JoinAddress(m_domenUrlVideo, Creative().m_urlVideo);
+  std::string url = JoinAddress(VideoBase(), Creative().m_urlVideo);
   auto gen = generation_;
   int mine = *gen;
   auto deliver = [this, gen, mine](std::shared_ptr<void> clip) {

@@ -55,6 +55,10 @@ class LoaderAdUnit : public IClientAdUnit, public IOnLoaderAdUnit {
   static void SetUrlDomins(const std::string& _domenUrlImage, const std::string& _domenUrlVideo);
   static const std::string& DomenUrlImage() { return m_domenUrlImage; }
   static const std::string& DomenUrlVideo() { return m_domenUrlVideo; }
+  // The base addresses in use: the curator's, else the settings' CDN addresses
+  // ("servers": {"cdn_image", "cdn_video"}).
+  static const std::string& ImageBase();
+  static const std::string& VideoBase();
   // Forgets both (tests).
   static void ResetDomains();
   // Base + path, or "" when the result would leave the base's scheme, host and port.

@@ -54,6 +54,8 @@ bool SdkConfig::Apply(const nlohmann::json& document, ServerAddresses& into) {
       {"curator", &ServerAddresses::curator},         {"static_init", &ServerAddresses::staticInit},
       {"session", &ServerAddresses::session},         {"event", &ServerAddresses::event},
       {"crash_report", &ServerAddresses::crashReport}, {"events", &ServerAddresses::events},
+      {"cdn_image", &ServerAddresses::cdnImage},      {"cdn_video", &ServerAddresses::cdnVideo},
+      {"click", &ServerAddresses::click},
   };
   bool ok = true;
   for (const Slot& s : kSlots) {

@@ -5,7 +5,8 @@
 // document the app passes in (animal_hospital --config FILE). Both documents have the
 // form
 //   {"servers": {"curator": "...", "static_init": "...", "session": "...",
-//                "event": "...", "crash_report": "...", "events": "https://eNN.example"}}
+//                "event": "...", "crash_report": "...", "events": "https://eNN.example",
+//                "cdn_image": "...", "cdn_video": "...", "click": "..."}}
 // (the override may also nest it as {"sdk": {"servers": {...}}}). An empty address
 // means "offline": requests to that role fail at once and the SDK carries on with its
 // stored values. An address must be https, or plain http to a loopback host, and may
@@ -23,6 +24,11 @@ struct ServerAddresses {
   std::string event;        // install, rate, ad events
   std::string crashReport;  // "/report"
   std::string events;       // analytics events, with the "NN" placeholder
+  // Cross-promotion creatives: base addresses of their pictures and videos and of the
+  // click redirect. The curator's global settings replace them once it has answered.
+  std::string cdnImage;     // "cdn_image"
+  std::string cdnVideo;     // "cdn_video"
+  std::string click;        // "click"
 };
 
 // How long start-up waits for each outside party (seconds of game time). The first init

@@ -36,6 +36,7 @@
 #include "sdk/ui/view_resources.h"
 #include "sdk/ui/views_full_screens.h"
 #include "sdk/ui/types.h"
+#include "sdk/ui/view_ad_units.h"
 #include "sdk/ui/view_hooks.h"
 #include "sdk/ui/zelk_views.h"
 
@@ -158,6 +159,7 @@ void ZelkCenter::ResetForTests() {
   AdsEnv::Reset();
   ui::ViewHooks::Reset();
   ui::ZelkViews::ResetForTests();
+  ui::ViewAdUnits::ResetStaticsForTests();
   ui::Fader::ResetForTests();
   ui::ViewResources::ResetForTests();
   ui::ViewsFullScreens::ResetForTests();
@@ -311,6 +313,12 @@ void ZelkCenter::WireHooks() {
   links.onOrientation = [](ScreenOrientation o) {
     if (ui::IZelkViews* v = ui::ZelkViews::_this()) v->ChangeOrientation(o);
   };
+  // The curator's cross-promotion settings reach the SDK's own advert screens.
+  hooks.setCrossPromotionSizes = [](const CrossPromotionSizes& s) {
+    ui::ViewAdUnits::Set(s.bannerIoScreenH, s.bannerIoScreenW, s.bannerIconH, s.bannerScreenH, s.bannerScreenW);
+    ui::ViewAdUnits::Set(s.interIconH, s.interScreenH, s.interScreenW);
+  };
+  AdsEnv::Get().clickDomain = [](const std::string& click) { ui::ViewAdUnits::SetUrlDomins(click); };
   ui::ViewHooks::Get().bannerPause = [](bool paused) {
     if (auto* b = ScenarioBanner::mc_this()) b->SetPause(paused);
   };

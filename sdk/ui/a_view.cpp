@@ -102,6 +102,7 @@ void AView::RecoverLostCurtain() {
   curtain_ = _isShown() ? CurtainState::Shown : CurtainState::Hidden;
   closeRequested_ = false;
   pendingClose_ = nullptr;
+  pendingCloseClear_ = nullptr;
 }
 
 void AView::ThroughBlack(DL_OnDone onBlack, std::function<void()> change, std::function<void()> uncovered) {
@@ -123,12 +124,16 @@ void AView::ThroughBlack(DL_OnDone onBlack, std::function<void()> change, std::f
   }
 }
 
-bool AView::ShowBehindCurtain(DL_OnDone onBlack) {
+bool AView::ShowBehindCurtain(DL_OnDone onBlack, DL_OnDone onClear) {
   RecoverLostCurtain();
   if (curtain_ != CurtainState::Hidden) return false;
   curtain_ = CurtainState::Opening;
   closeRequested_ = false;
-  ThroughBlack(std::move(onBlack), [this] { Show(); }, [this] { FinishOpening(); });
+  ThroughBlack(std::move(onBlack), [this] { Show(); },
+               [this, onClear = std::move(onClear)] {
+                 if (onClear) onClear();
+                 FinishOpening();
+               });
   return true;
 }
 
@@ -136,23 +141,31 @@ void AView::FinishOpening() {
   curtain_ = CurtainState::Shown;
   if (closeRequested_) {
     closeRequested_ = false;
-    DL_OnDone cb = std::move(pendingClose_);
+    DL_OnDone cb = std::move(pendingClose_), clear = std::move(pendingCloseClear_);
     pendingClose_ = nullptr;
-    HideBehindCurtain(std::move(cb));
+    pendingCloseClear_ = nullptr;
+    HideBehindCurtain(std::move(cb), std::move(clear));
   }
 }
 
-bool AView::HideBehindCurtain(DL_OnDone onBlack) {
+bool AView::HideBehindCurtain(DL_OnDone onBlack, DL_OnDone onClear) {
   RecoverLostCurtain();
   if (curtain_ == CurtainState::Opening) {
     if (closeRequested_) return false;
     closeRequested_ = true;
     pendingClose_ = std::move(onBlack);
+    pendingCloseClear_ = std::move(onClear);
     return true;
   }
   if (curtain_ != CurtainState::Shown) return false;
   curtain_ = CurtainState::Closing;
-  ThroughBlack(std::move(onBlack), [this] { Hide(); }, [this] { curtain_ = CurtainState::Hidden; });
+  // The view's object goes inactive here; views whose Hide() means "close" keep that
+  // meaning for their own taps.
+  ThroughBlack(std::move(onBlack), [this] { AView::Hide(); },
+               [this, onClear = std::move(onClear)] {
+                 curtain_ = CurtainState::Hidden;
+                 if (onClear) onClear();
+               });
   return true;
 }
 

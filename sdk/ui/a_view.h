@@ -69,8 +69,9 @@ class AView : public eng::Component, public IAView {
   // `onBlack` (the opener's finish), Hide(), back to clear. A second open, or an open
   // while closing, is refused (false). A close asked for while the view is still
   // opening runs as soon as the opening is over.
-  bool ShowBehindCurtain(DL_OnDone onBlack);
-  bool HideBehindCurtain(DL_OnDone onBlack);
+  // `onClear` runs once the curtain is clear again.
+  bool ShowBehindCurtain(DL_OnDone onBlack, DL_OnDone onClear = nullptr);
+  bool HideBehindCurtain(DL_OnDone onBlack, DL_OnDone onClear = nullptr);
   enum class CurtainState { Hidden, Opening, Shown, Closing };
   CurtainState _curtainState() const { return curtain_; }
 
@@ -97,7 +98,7 @@ class AView : public eng::Component, public IAView {
   uint64_t curtainSerial_ = 0;
   bool traceOpen_ = false;
   CurtainState curtain_ = CurtainState::Hidden;
-  DL_OnDone pendingClose_;
+  DL_OnDone pendingClose_, pendingCloseClear_;
   bool closeRequested_ = false;
   static inline int openCount_ = 0;
 };

@@ -4,6 +4,12 @@
 #include "sdk/ui/a_view.h"
 #include "sdk/ui/fader.h"
 #include "sdk/ui/scroll.h"
+#include "sdk/ui/view_ad_units.h"
+#include "sdk/ui/view_dialogs.h"
+#include "sdk/ui/view_languages.h"
+#include "sdk/ui/view_legal.h"
+#include "sdk/ui/view_parent_control.h"
+#include "sdk/ui/view_settings.h"
 #include "sdk/ui/view_resources.h"
 #include "sdk/ui/views_full_screens.h"
 #include "sdk/ui/zelk_views.h"
@@ -65,6 +71,137 @@ void RegisterViewTypes() {
       .field("mh_transFrameLegalDetails", &Scroll::mh_transFrameLegalDetails)
       .field("mh_transScroll", &Scroll::mh_transScroll)
       .field("m_transMaxDown", &Scroll::m_transMaxDown);
+  // ---- the screens
+  eng::Types::Add<ParentControlButton>("ParentControlButton").inherits<AButton>().field("m_number", &ParentControlButton::m_number);
+  eng::Types::Add<ViewParentControl>("ViewParentControl")
+      .inherits<AView>()
+      .field("mh_trans", &ViewParentControl::mh_trans)
+      .field("mc_spRenFon", &ViewParentControl::mc_spRenFon)
+      .field("mh_collider", &ViewParentControl::mh_collider)
+      .field("mc_spRenFrameBg", &ViewParentControl::mc_spRenFrameBg)
+      .field("mc_butClosed", &ViewParentControl::mc_butClosed)
+      .field("mh_transScale", &ViewParentControl::mh_transScale)
+      .field("mac_scaleHit", &ViewParentControl::mac_scaleHit)
+      .field("mac_showing", &ViewParentControl::mac_showing)
+      .field("mac_hideng", &ViewParentControl::mac_hideng)
+      .field("mh_transNumbers", &ViewParentControl::mh_transNumbers)
+      .field("mh_textNumber_1", &ViewParentControl::mh_textNumber_1)
+      .field("mh_textNumber_2", &ViewParentControl::mh_textNumber_2)
+      .field("mh_textNumber_answer", &ViewParentControl::mh_textNumber_answer)
+      .field("m_exampleBGs", &ViewParentControl::m_exampleBGs)
+      .field("ml_butParentControl", &ViewParentControl::ml_butParentControl)
+      .field("mh_textTitle1", &ViewParentControl::mh_textTitle1)
+      .field("mh_textTitle2", &ViewParentControl::mh_textTitle2);
+  eng::Types::Add<ButtonTextLine>("ButtonTextLine").inherits<AButton>().field("mh_spRenLine", &ButtonTextLine::mh_spRenLine);
+  eng::Types::Add<ButtonSettingSwitch>("ButtonSettingSwitch")
+      .inherits<AButton>()
+      .field("mh_spRenIcon", &ButtonSettingSwitch::mh_spRenIcon)
+      .field("mh_spRenSwitchPoint", &ButtonSettingSwitch::mh_spRenSwitchPoint)
+      .field("mh_transSwitchPoint", &ButtonSettingSwitch::mh_transSwitchPoint);
+  eng::Types::Add<ASubViewSetting>("ASubViewSetting")
+      .field("m_keyCategory", &ASubViewSetting::m_keyCategory)
+      .field("mh_butLink", &ASubViewSetting::mh_butLink);
+  eng::Types::Add<SubViewSettingMain>("SubViewSettingMain")
+      .inherits<ASubViewSetting>()
+      .field("mh_transButtons", &SubViewSettingMain::mh_transButtons)
+      .field("mc_butMusic", &SubViewSettingMain::mc_butMusic)
+      .field("mc_butSound", &SubViewSettingMain::mc_butSound)
+      .field("mh_butLanguageFlag", &SubViewSettingMain::mh_butLanguageFlag)
+      .field("mmh_buttons", &SubViewSettingMain::mmh_buttons);
+  eng::Types::Add<SubViewSettingLegal>("SubViewSettingLegal")
+      .inherits<ASubViewSetting>()
+      .field("mh_transButtons", &SubViewSettingLegal::mh_transButtons)
+      .field("mmh_buttons", &SubViewSettingLegal::mmh_buttons);
+  eng::Types::Add<SubViewSettingSupport>("SubViewSettingSupport")
+      .inherits<ASubViewSetting>()
+      .field("mh_transButtons", &SubViewSettingSupport::mh_transButtons)
+      .field("mmh_buttons", &SubViewSettingSupport::mmh_buttons);
+  eng::Types::Add<ViewSettings>("ViewSettings")
+      .inherits<AView>()
+      .field("mh_transLeft", &ViewSettings::mh_transLeft)
+      .field("mh_transRight", &ViewSettings::mh_transRight)
+      .field("mc_spRenFon", &ViewSettings::mc_spRenFon)
+      .field("mc_spRenTopFon", &ViewSettings::mc_spRenTopFon)
+      .field("mh_transLineCenter", &ViewSettings::mh_transLineCenter)
+      .field("mc_spRenLineCenter", &ViewSettings::mc_spRenLineCenter)
+      .field("mc_butPlay", &ViewSettings::mc_butPlay)
+      .field("mc_subViewSettingMain", &ViewSettings::mc_subViewSettingMain)
+      .field("mc_subViewSettingLegal", &ViewSettings::mc_subViewSettingLegal)
+      .field("mc_subViewSettingSuport", &ViewSettings::mc_subViewSettingSuport)
+      .field("ml_buttonSubViewType", &ViewSettings::ml_buttonSubViewType);
+  eng::Types::Add<LanguagesButton>("LanguagesButton").inherits<AButton>().field("mh_sprFlag", &LanguagesButton::mh_sprFlag);
+  eng::Types::Add<ViewLanguages>("ViewLanguages")
+      .inherits<AView>()
+      .field("mc_butQuit", &ViewLanguages::mc_butQuit)
+      .field("mc_spRenFon", &ViewLanguages::mc_spRenFon)
+      .field("mh_transListButtonsLanguages", &ViewLanguages::mh_transListButtonsLanguages)
+      .field("mc_buttonLanguage_OR", &ViewLanguages::mc_buttonLanguage_OR)
+      .field("mh_textTitle", &ViewLanguages::mh_textTitle);
+  eng::Types::Add<ViewLegal>("ViewLegal")
+      .inherits<AView>()
+      .field("mh_transScroll", &ViewLegal::mh_transScroll)
+      .field("mc_butQuit", &ViewLegal::mc_butQuit)
+      .field("mh_boxColliderScroll", &ViewLegal::mh_boxColliderScroll)
+      .field("mc_spRenFon", &ViewLegal::mc_spRenFon)
+      .field("mh_transBody", &ViewLegal::mh_transBody)
+      .field("mh_textBody", &ViewLegal::mh_textBody)
+      .field("mh_transBodyLink", &ViewLegal::mh_transBodyLink)
+      .field("mh_textBodyLink", &ViewLegal::mh_textBodyLink)
+      .field("mh_spRenLine", &ViewLegal::mh_spRenLine);
+  eng::Types::Add<ViewAppQuitTry>("ViewAppQuitTry")
+      .inherits<AView>()
+      .field("mh_spRenBg", &ViewAppQuitTry::mh_spRenBg)
+      .field("mh_textTitle1", &ViewAppQuitTry::mh_textTitle1)
+      .field("mh_textTitle2", &ViewAppQuitTry::mh_textTitle2)
+      .field("mh_butQuit", &ViewAppQuitTry::mh_butQuit)
+      .field("mh_butLaiter", &ViewAppQuitTry::mh_butLaiter);
+  eng::Types::Add<ViewRateApp>("ViewRateApp")
+      .inherits<AView>()
+      .field("mh_spRenBG", &ViewRateApp::mh_spRenBG)
+      .field("mh_spRenTitle", &ViewRateApp::mh_spRenTitle)
+      .field("mh_textTitle", &ViewRateApp::mh_textTitle)
+      .field("mh_transObjStars", &ViewRateApp::mh_transObjStars)
+      .field("mhl_spRenStars", &ViewRateApp::mhl_spRenStars)
+      .field("mh_butCancel", &ViewRateApp::mh_butCancel);
+  eng::Types::Add<ViewBannerFon>("ViewBannerFon")
+      .field("mh_trans", &ViewBannerFon::mh_trans)
+      .field("mh_spRenFon", &ViewBannerFon::mh_spRenFon)
+      .field("mh_collider", &ViewBannerFon::mh_collider)
+      .field("mh_collider_2D", &ViewBannerFon::mh_collider_2D)
+      .field("mh_collider_3D", &ViewBannerFon::mh_collider_3D);
+  eng::Types::Add<ViewAdUnits>("ViewAdUnits").inherits<AView>();
+  eng::Types::Add<ViewBanner>("ViewBanner")
+      .inherits<ViewAdUnits>()
+      .field("mh_trans", &ViewBanner::mh_trans)
+      .field("mh_coll2DRedirect", &ViewBanner::mh_coll2DRedirect)
+      .field("mh_objTypeImageOnly", &ViewBanner::mh_objTypeImageOnly)
+      .field("mh_spRenImageOnly", &ViewBanner::mh_spRenImageOnly)
+      .field("mh_objTypeStandart", &ViewBanner::mh_objTypeStandart)
+      .field("mh_spRenScreen", &ViewBanner::mh_spRenScreen)
+      .field("mh_textTitle", &ViewBanner::mh_textTitle)
+      .field("mh_spRenIcon", &ViewBanner::mh_spRenIcon)
+      .field("mh_spRenButtonInstall", &ViewBanner::mh_spRenButtonInstall)
+      .field("mh_spRenBackground", &ViewBanner::mh_spRenBackground)
+      .field("mh_spRenZelkAds", &ViewBanner::mh_spRenZelkAds);
+  eng::Types::Add<ViewInterstitial>("ViewInterstitial")
+      .inherits<ViewAdUnits>()
+      .field("mh_objLeft", &ViewInterstitial::mh_objLeft)
+      .field("mh_spRenFon", &ViewInterstitial::mh_spRenFon)
+      .field("mh_butQuit", &ViewInterstitial::mh_butQuit)
+      .field("mh_butQuitIcon", &ViewInterstitial::mh_butQuitIcon)
+      .field("mh_spRenZelkAds", &ViewInterstitial::mh_spRenZelkAds)
+      .field("mh_spRenScreen", &ViewInterstitial::mh_spRenScreen)
+      .field("mh_spRenIcon", &ViewInterstitial::mh_spRenIcon)
+      .field("mh_objCenter", &ViewInterstitial::mh_objCenter)
+      .field("mh_textTitle", &ViewInterstitial::mh_textTitle)
+      .field("mmh_spRenStars", &ViewInterstitial::mmh_spRenStars)
+      .field("mh_textDesc", &ViewInterstitial::mh_textDesc)
+      .field("mh_spRenFonBotton", &ViewInterstitial::mh_spRenFonBotton)
+      .field("mh_spRenButtonInstallPortrait", &ViewInterstitial::mh_spRenButtonInstallPortrait)
+      .field("mh_textButtonInstallPortrait", &ViewInterstitial::mh_textButtonInstallPortrait)
+      .field("mh_spRenButtonInstallLandscape", &ViewInterstitial::mh_spRenButtonInstallLandscape);
+  eng::Types::Add<ViewReward>("ViewReward").inherits<ViewInterstitial>();
 }
+
 
 }  // namespace sdk::ui

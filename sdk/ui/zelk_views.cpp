@@ -12,6 +12,7 @@
 #include "sdk/ui/locales.h"
 #include "sdk/ui/view_resources.h"
 #include "sdk/ui/views_full_screens.h"
+#include "sdk/ui/views_link.h"
 
 namespace sdk::ui {
 namespace {
@@ -40,6 +41,7 @@ eng::AnimationCurve ZelkViews::DefaultClickCurve() {
 void ZelkViews::SetTemplatePath(std::string path) { gTemplatePath = std::move(path); }
 
 void ZelkViews::ResetForTests() {
+  RemoveViewsLink();
   mi_this = nullptr;
   me_screenOrientation = 5;
 }
@@ -86,6 +88,7 @@ void ZelkViews::Init() {
   if (mc_viewsFullScreens) mc_viewsFullScreens->Init();
   SetLanguage();
   ChangeOrientation(static_cast<int>(eng::Screen::orientation()));
+  InstallViewsLink();
 }
 
 uint32_t ZelkViews::pointerMask() const {

@@ -56,7 +56,28 @@ check_trace() {  # name trace
     }' "$2"
 }
 
+# A child may also answer the quit question with "quit": the app then ends early. Such a
+# run is checked like any other, and the child plays again with the next seed (up to
+# three times) to get through Play and back.
+quit_early() {  # trace seconds
+  grep -q '"name":"ViewAppQuitTry","open":false' "$1" || return 1
+  awk -v want="$2" 'END { if (match($0, "\"t\":[-0-9.eE+]+")) { t = substr($0, RSTART + 4, RLENGTH - 4) + 0; exit !(t < want - 1) } exit 1 }' "$1"
+}
+
 run() {  # name min_switches args...
+  local name="$1" min="$2"
+  shift 2
+  local args=("$@") seconds=0 try
+  for ((i = 0; i < ${#args[@]}; ++i)); do [ "${args[$i]}" = "--seconds" ] && seconds="${args[$((i + 1))]}"; done
+  for try in 0 1 2; do
+    run_once "$name" "$min" "${args[@]}" && return 0
+    quit_early "$tmp/$name.trace" "$seconds" || fail "$(cat "$tmp/$name.why")"
+    for ((i = 0; i < ${#args[@]}; ++i)); do [ "${args[$i]}" = "--seed" ] && args[$((i + 1))]=$((args[$((i + 1))] + 100)); done
+  done
+  fail "$name: the child quit the game three times before getting through Play and back"
+}
+
+run_once() {  # name min_switches args...
   local name="$1" min="$2" rc switches
   shift 2
   set +e
@@ -69,7 +90,10 @@ run() {  # name min_switches args...
     fail "$name: errors on stderr"
   fi
   switches="$(check_trace "$name" "$tmp/$name.trace")" || fail "$switches"
-  [ "$switches" -ge "$min" ] || fail "$name: only $switches scene switch(es); the child never got through Play and back"
+  if [ "$switches" -lt "$min" ]; then
+    echo "$name: only $switches scene switch(es); the child never got through Play and back" >"$tmp/$name.why"
+    return 1
+  fi
 }
 
 # Offline (the shipped settings name no server): seeds, rates and frame times.

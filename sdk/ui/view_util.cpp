@@ -1,0 +1,154 @@
+#include "sdk/ui/view_util.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/platform/device.h"
+#include "engine/platform/http.h"
+#include "sdk/ui/zelk_views.h"
+
+namespace sdk::ui {
+
+void SetLocalXY(eng::Transform* node, float x, float y) {
+  if (!node) return;
+  eng::Vec3 p = node->localPosition();
+  node->setLocalPosition({x, y, p.z});
+}
+
+void SetLocalX(eng::Transform* node, float x) {
+  if (node) SetLocalXY(node, x, node->localPosition().y);
+}
+
+void SetLocalY(eng::Transform* node, float y) {
+  if (node) SetLocalXY(node, node->localPosition().x, y);
+}
+
+void SetLocalScale(eng::Transform* node, float s) {
+  if (node) node->setLocalScale({s, s, 1});
+}
+
+void SetPicture(eng::SpriteRenderer* renderer, eng::SpriteRef sprite, eng::Vec2 size) {
+  if (!renderer) return;
+  renderer->sprite = std::move(sprite);
+  renderer->drawMode = eng::SpriteDrawMode::Sliced;
+  renderer->size = size;
+}
+
+void SetPicture(eng::SpriteRenderer* renderer, eng::SpriteRef sprite) {
+  if (!renderer) return;
+  renderer->sprite = std::move(sprite);
+  renderer->drawMode = eng::SpriteDrawMode::Simple;
+}
+
+eng::SpriteRef CutSprite(const std::shared_ptr<eng::Texture>& texture, float w, float h, eng::Vec2 pivot,
+                         float pixelsPerUnit) {
+  if (!texture) return nullptr;
+  float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+  eng::Rect r{0, 0, std::min(w, tw), std::min(h, th)};
+  return eng::Sprite::Create(texture, r, pivot, pixelsPerUnit);
+}
+
+void SetCollider(eng::BoxCollider2D* collider, eng::Vec2 size, eng::Vec2 offset) {
+  if (!collider) return;
+  collider->setSize(size);
+  collider->setOffset(offset);
+}
+
+void SetFont(eng::TextLabel* label, int fontSize) {
+  if (label) label->fontSize = std::max(1, fontSize);
+}
+
+void SetText(eng::TextLabel* label, const std::string& text) {
+  if (label && label->text != text) label->text = text;
+}
+
+void SetActive(eng::Component* part, bool active) {
+  if (part) SetActive(part->gameObject(), active);
+}
+
+void SetActive(eng::GameObject* object, bool active) {
+  if (object && object->activeSelf() != active) object->SetActive(active);
+}
+
+float PixelsPerUnit(float pixels, float units, float fallback) {
+  if (!(units > 0) || !(pixels > 0) || !std::isfinite(pixels / units)) return fallback;
+  return pixels / units;
+}
+
+bool ReadPointer(Pointer& out) {
+  out = {};
+  ZelkViews* views = ZelkViews::_instance();
+  eng::Camera* cam = views ? views->_camera() : nullptr;
+  if (!cam) return false;
+  eng::Vec2 screen{};
+  bool found = false;
+  for (const eng::Touch& t : eng::Input::touches()) {
+    if (t.fingerId != 0 && found) continue;
+    found = true;
+    screen = t.position;
+    out.down = t.phase == eng::TouchPhase::Began;
+    out.up = t.phase == eng::TouchPhase::Ended || t.phase == eng::TouchPhase::Canceled;
+    out.held = !out.up;
+    if (t.fingerId == 0) break;
+  }
+  if (!found) {
+    eng::Vec3 m = eng::Input::mousePosition();
+    screen = {m.x, m.y};
+    out.down = eng::Input::GetMouseButtonDown(0);
+    out.up = eng::Input::GetMouseButtonUp(0);
+    out.held = eng::Input::GetMouseButton(0);
+  }
+  out.world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+  return true;
+}
+
+eng::Collider2D* ViewColliderAt(eng::Vec3 world) {
+  ZelkViews* views = ZelkViews::_instance();
+  if (!views) return nullptr;
+  return eng::Physics2D::OverlapPoint({world.x, world.y}, views->pointerMask());
+}
+
+std::string AddressForLog(const std::string& address) {
+  size_t cut = address.find_first_of("?#");
+  return cut == std::string::npos ? address : address.substr(0, cut);
+}
+
+bool OpenSecureAddress(const std::string& address) {
+  auto parsed = eng::http::ParseUrl(address);
+  if (!parsed || parsed->scheme != "https" || parsed->host.empty()) {
+    eng::log::Warn("views: an address that is not https is not opened: " + AddressForLog(address).substr(0, 64));
+    return false;
+  }
+  eng::Device::Instance().OpenURL(address);
+  return true;
+}
+
+}  // namespace sdk::ui
+
+#include "engine/platform/prefs.h"
+#include "sdk/core/facades/zelk_facades.h"
+#include "sdk/core/zelk_center.h"
+
+namespace sdk::ui {
+
+bool ReadSwitchSetting(bool music) {
+  if (IZelkCenter* c = ZelkFacades::Center()) return music ? c->GetMusic() : c->GetSound();
+  auto& prefs = eng::Prefs::Instance();
+  return prefs.GetInt(music ? ZelkCenter::mk_music : ZelkCenter::mk_sound, 0) == 0;
+}
+
+void StoreSwitchSetting(bool music, bool on) {
+  if (ZelkCenter* c = ZelkCenter::Instance()) {
+    if (music)
+      c->SetMusic(on);
+    else
+      c->SetSound(on);
+  } else {
+    eng::Prefs::Instance().SetInt(music ? ZelkCenter::mk_music : ZelkCenter::mk_sound, on ? 0 : 1);
+  }
+  eng::Prefs::Instance().Save();  // a switch survives a crash
+}
+
+}  // namespace sdk::ui

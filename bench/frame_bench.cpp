@@ -61,6 +61,8 @@ void* realloc(void* p, size_t n) {
   return __libc_realloc(p, n);
 }
 }
+// Allocations so far (the other benchmarks of this program read it too).
+long long BenchAllocations() { return g_allocs.load(); }
 
 namespace {
 

@@ -223,6 +223,20 @@ void LoaderInterstitial::Show(int time) {
 
 void LoaderReward::SetVideoSource(VideoSource source) { Video() = std::move(source); }
 
+void LoaderReward::UseHttpVideoSource() {
+  SetVideoSource([](const std::string& url, std::function<void(std::shared_ptr<void>)> done) {
+    eng::Http::Instance().Get(url, {}, [done = std::move(done)](const eng::HttpResult& r) {
+      if (!r.ok() || r.body.empty() || r.body.size() > kMaxVideoBytes) {
+        eng::log::Warn("cross-promotion video not usable (status " + std::to_string(r.status) + ", " +
+                       std::to_string(r.body.size()) + " bytes)");
+        done(nullptr);
+        return;
+      }
+      done(std::make_shared<std::vector<uint8_t>>(r.body.begin(), r.body.end()));
+    });
+  });
+}
+
 void LoaderReward::Load(EAdNetworkType::E, std::shared_ptr<const RuleCrossData> creative, int) {
   m_videoClip.reset();
   LoadFromIcon(EAdUnitType::E::_REWARD, std::move(creative));

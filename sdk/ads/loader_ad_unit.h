@@ -148,6 +148,10 @@ class LoaderReward final : public LoaderAdUnit {
  public:
   using VideoSource = std::function<void(const std::string& url, std::function<void(std::shared_ptr<void>)> done)>;
   static void SetVideoSource(VideoSource source);
+  // The video source that downloads the clip (at most kMaxVideoBytes) from the video
+  // base address; the SDK installs it at start-up.
+  static constexpr size_t kMaxVideoBytes = 16u << 20;
+  static void UseHttpVideoSource();
 
   using LoaderAdUnit::LoaderAdUnit;
   using LoaderAdUnit::Load;

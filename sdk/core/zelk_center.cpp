@@ -319,6 +319,7 @@ void ZelkCenter::WireHooks() {
     ui::ViewAdUnits::Set(s.interIconH, s.interScreenH, s.interScreenW);
   };
   AdsEnv::Get().clickDomain = [](const std::string& click) { ui::ViewAdUnits::SetUrlDomins(click); };
+  LoaderReward::UseHttpVideoSource();
   ui::ViewHooks::Get().bannerPause = [](bool paused) {
     if (auto* b = ScenarioBanner::mc_this()) b->SetPause(paused);
   };

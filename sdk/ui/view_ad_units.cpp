@@ -9,6 +9,7 @@
 #include "sdk/core/umtd.h"
 #include "sdk/core/zelk_ads.h"
 #include "sdk/core/zsdk.h"
+#include "sdk/ui/view_hooks.h"
 #include "sdk/ui/view_resources.h"
 #include "sdk/ui/view_util.h"
 #include "sdk/ui/views_full_screens.h"
@@ -18,12 +19,14 @@ namespace {
 
 float BannerHeightFraction() {
   IZSDK* z = ZSDK::mi_this();
-  float f = z ? z->BannerGetHeight() : 0;
+  auto& hook = ViewHooks::Get().bannerHeight;
+  float f = hook ? hook() : z ? z->BannerGetHeight() : 0;
   return std::isfinite(f) && f > 0 && f < 1 ? f : 0;
 }
 float BannerExtraFraction() {
   IZSDK* z = ZSDK::mi_this();
-  float f = z ? z->BannerGetHeightExtra() : 0;
+  auto& hook = ViewHooks::Get().bannerHeightExtra;
+  float f = hook ? hook() : z ? z->BannerGetHeightExtra() : 0;
   return std::isfinite(f) && f > 0 && f < 1 ? f : 0;
 }
 EGravity ConfiguredGravity() {
@@ -136,10 +139,15 @@ void ViewAdUnits::EndCountdown(AButton* close, eng::GameObject* icon) {
 eng::Routine ViewAdUnits::IECountdown(AButton* close, eng::GameObject* icon, int seconds) {
   float counted = 0;
   int left = seconds;
+  double real = eng::Time::realtimeSinceStartup();
   while (left > 0) {
     co_await eng::NextFrame{};
     const float dt = eng::Time::deltaTime();
-    if (dt >= 1) break;  // a very long frame ends the count
+    // A very long frame (the app was away) ends the count. Engine time is capped per
+    // frame, so the frame's real length decides.
+    const double now = eng::Time::realtimeSinceStartup();
+    if (now - real >= 1) break;
+    real = now;
     counted += dt;
     while (counted >= 1 && left > 0) {
       counted -= 1;

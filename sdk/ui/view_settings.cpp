@@ -360,7 +360,10 @@ void ViewSettings::Hide() {
 
 void ViewSettings::SetPause(bool _isPause) {
   if (!busy_) return;
-  SetActive(gameObject(), !_isPause);
+  if (_isPause)
+    AView::Hide();
+  else
+    AView::Show();
 }
 
 void ViewSettings::Activate(IASubViewSetting* tab) {

@@ -87,14 +87,10 @@ std::string Route(const std::string& method, const std::string& path) {
   } else if (method == "GET") {
     if (path.find("/stat/init/") != std::string::npos) return "/stat/init";
     if (path.find("/img/") != std::string::npos) return "/img";
+    if (path.find("/video/") != std::string::npos) return "/video";
   }
   return {};
 }
-
-const char* kPicture =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">"
-    "<rect width=\"64\" height=\"64\" rx=\"12\" fill=\"#4caf50\"/><circle cx=\"32\" cy=\"32\" r=\"16\" "
-    "fill=\"#ffffff\"/></svg>";
 
 }  // namespace
 
@@ -204,11 +200,11 @@ struct DevServer::Impl {
     gzip = false;
     if (route == "/api/init" || route == "/stat/init") {
       gzip = true;
-      return DefaultInitAnswer(base);
+      return DefaultInitAnswer(base, options.crossPromotion);
     }
     if (route == "/api/gs") {
       gzip = true;
-      return DefaultScenarioAnswer(base);
+      return DefaultScenarioAnswer(base, options.crossPromotion);
     }
     if (route == "/api/ETRateApp") return R"({"N":0,"Q":1,"R":0})";
     if (route == "/api/ETReward") {
@@ -223,7 +219,8 @@ struct DevServer::Impl {
       }
       return nlohmann::json({{"Result", n}}).dump();
     }
-    if (route == "/img") return kPicture;
+    if (route == "/img") return CreativePicture(c.path);
+    if (route == "/video") return CreativeVideo();
     if (route.empty()) {
       status = 404;
       return "no such path";
@@ -287,7 +284,7 @@ struct DevServer::Impl {
       res.set_header("Content-Encoding", "gzip");
       res.set_content(GzipCompress(text), kBinary);
     } else {
-      res.set_content(text, route == "/img" ? kSvg : kJson);
+      res.set_content(text, route == "/img" ? kSvg : route == "/video" ? kBinary : kJson);
     }
   }
 };
@@ -465,11 +462,11 @@ bool DevServer::WaitForRequests(size_t n, double timeoutSeconds) const {
                             [&] { return impl_->captured.size() >= n; });
 }
 
-std::string DevServer::DefaultScenarioAnswer(const std::string& base) {
-  nlohmann::ordered_json block1 = {{"Y", "101"}, {"C", "/click/101"}, {"S", "/img/101.svg"}, {"I", "/img/101i.svg"},
-                                   {"V", ""},    {"T", "Puzzle Pets"}, {"D", "Shapes and colours"}};
-  nlohmann::ordered_json block2 = {{"Y", "102"}, {"C", "/click/102"}, {"S", "/img/102.svg"}, {"I", "/img/102i.svg"},
-                                   {"V", ""},    {"T", "Tiny Farm"},  {"D", "Feed the animals"}};
+std::string DevServer::DefaultScenarioAnswer(const std::string& base, bool crossInterstitial) {
+  nlohmann::ordered_json block1 = {{"Y", "101"}, {"C", "/101"}, {"S", "/101.svg"}, {"I", "/101i.svg"},
+                                   {"V", "/101.mp4"}, {"T", "Puzzle Pets"}, {"D", "Shapes and colours"}};
+  nlohmann::ordered_json block2 = {{"Y", "102"}, {"C", "/102"}, {"S", "/102.svg"}, {"I", "/102i.svg"},
+                                   {"V", "/102.mp4"}, {"T", "Tiny Farm"},  {"D", "Feed the animals"}};
   auto rule = [](int u, int a, int l, int s, int p) {
     return nlohmann::ordered_json{{"U", u}, {"A", a}, {"L", l}, {"V", 0}, {"S", s}, {"P", p}};
   };
@@ -477,32 +474,65 @@ std::string DevServer::DefaultScenarioAnswer(const std::string& base) {
   cross["B"] = {block1, block2};
   nlohmann::ordered_json q = nlohmann::ordered_json::array();
   q.push_back({{"A", 0}, {"R", {cross, rule(8, 3, -1, 30, 2)}}});
-  q.push_back({{"A", 1}, {"R", {rule(9, 3, -1, 3, 2), rule(10, 3, -1, 3, 1)}}});
+  if (crossInterstitial) {
+    nlohmann::ordered_json own = rule(12, 0, -1, 3, 2);
+    own["B"] = {block1, block2};
+    q.push_back({{"A", 1}, {"R", {own, rule(9, 3, -1, 3, 2)}}});
+  } else {
+    q.push_back({{"A", 1}, {"R", {rule(9, 3, -1, 3, 2), rule(10, 3, -1, 3, 1)}}});
+  }
   q.push_back({{"A", 2}, {"R", {rule(11, 3, -1, 30, 2)}}});
   (void)base;
   return nlohmann::ordered_json{{"Q", q}}.dump();
 }
 
-std::string DevServer::DefaultInitAnswer(const std::string& base) {
+std::string DevServer::DefaultInitAnswer(const std::string& base) { return DefaultInitAnswer(base, false); }
+
+std::string DevServer::DefaultInitAnswer(const std::string& base, bool crossInterstitial) {
+  // Picture sizes in pixels, as the served creatives are drawn.
   nlohmann::ordered_json g = {{"P", base + "/img"},
                               {"RD", base + "/click"},
                               {"V", base + "/video"},
                               {"SessionPeriod", 13},
                               {"CR", 0},
-                              {"Banner_IO_Screen_H", 0.12},
-                              {"Banner_IO_Screen_W", 1.0},
-                              {"Banner_Icon_H", 0.1},
-                              {"Banner_Screen_H", 0.12},
-                              {"Banner_Screen_W", 1.0},
-                              {"Inter_Icon_H", 0.2},
-                              {"Inter_Screen_H", 0.8},
-                              {"Inter_Screen_W", 0.9}};
+                              {"Banner_IO_Screen_H", 100},
+                              {"Banner_IO_Screen_W", 640},
+                              {"Banner_Icon_H", 256},
+                              {"Banner_Screen_H", 500},
+                              {"Banner_Screen_W", 900},
+                              {"Inter_Icon_H", 256},
+                              {"Inter_Screen_H", 500},
+                              {"Inter_Screen_W", 900}};
   nlohmann::ordered_json j = {{"G", g},
                               {"R", {{"I", false}, {"D", 10}, {"S", 0}, {"N", 0}}},
                               {"A", {{"N", 0}, {"Q", 1}, {"R", 0}}},
                               {"E", ""}};
-  j["Q"] = nlohmann::ordered_json::parse(DefaultScenarioAnswer(base))["Q"];
+  j["Q"] = nlohmann::ordered_json::parse(DefaultScenarioAnswer(base, crossInterstitial))["Q"];
   return j.dump();
+}
+
+std::string DevServer::CreativePicture(const std::string& path) {
+  const bool icon = path.size() >= 5 && path.compare(path.size() - 5, 5, "i.svg") == 0;
+  if (icon) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">"
+           "<rect width=\"256\" height=\"256\" rx=\"56\" fill=\"#ff9f1c\"/>"
+           "<circle cx=\"128\" cy=\"140\" r=\"70\" fill=\"#ffe8c2\"/>"
+           "<circle cx=\"100\" cy=\"126\" r=\"12\" fill=\"#3b2a1a\"/><circle cx=\"156\" cy=\"126\" r=\"12\" fill=\"#3b2a1a\"/>"
+           "<path d=\"M98 166 Q128 192 158 166\" stroke=\"#3b2a1a\" stroke-width=\"10\" fill=\"none\" stroke-linecap=\"round\"/>"
+           "<path d=\"M62 92 L84 36 L112 80 Z M194 92 L172 36 L144 80 Z\" fill=\"#ffe8c2\"/></svg>";
+  }
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"900\" height=\"500\" viewBox=\"0 0 900 500\">"
+         "<rect width=\"900\" height=\"500\" fill=\"#8fd3f4\"/><rect y=\"360\" width=\"900\" height=\"140\" fill=\"#7ccf5a\"/>"
+         "<circle cx=\"760\" cy=\"100\" r=\"56\" fill=\"#ffd23f\"/>"
+         "<rect x=\"120\" y=\"250\" width=\"120\" height=\"120\" rx=\"18\" fill=\"#ef476f\"/>"
+         "<circle cx=\"420\" cy=\"320\" r=\"64\" fill=\"#118ab2\"/>"
+         "<path d=\"M560 380 L640 230 L720 380 Z\" fill=\"#ffd166\"/>"
+         "<ellipse cx=\"300\" cy=\"90\" rx=\"90\" ry=\"34\" fill=\"#ffffff\"/></svg>";
+}
+
+std::string DevServer::CreativeVideo() {
+  // Not a real film: a few bytes the SDK treats as the creative's clip.
+  return std::string("\x00\x00\x00\x18" "ftypmp42" "\x00\x00\x00\x00" "mp42isom", 24);
 }
 
 }  // namespace devserver

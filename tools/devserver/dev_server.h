@@ -15,6 +15,10 @@
 // "gzip" (true/false: compress the body; default: as the path does), "malformed_gzip",
 // "empty" (200 with no body), "drop" (the connection closes before the body).
 //
+// Cross-promotion creatives: GET /img/<name> answers a picture (an icon for names ending
+// in "i.svg"), GET /video/<name> a short clip; the curator's global settings point the
+// SDK's image, video and click base addresses here.
+//
 // Control paths (loopback only, like everything here): POST /__dev/script (a script,
 // replacing the current one), POST /__dev/reset (script and capture cleared),
 // GET /__dev/capture (the capture as JSON lines).
@@ -65,6 +69,9 @@ class DevServer {
     std::string host = "127.0.0.1";
     int port = 0;                 // 0: any free port
     std::string capturePath;      // JSON lines appended per request (empty: memory only)
+    // The interstitial queue starts with the studio's own cross-promotion creatives
+    // (pictures and videos served under /img/ and /video/) instead of a plugin network.
+    bool crossPromotion = false;
   };
 
   DevServer();
@@ -95,7 +102,12 @@ class DevServer {
 
   // The built-in answer texts (before compression).
   static std::string DefaultInitAnswer(const std::string& baseUrl);
-  static std::string DefaultScenarioAnswer(const std::string& baseUrl);
+  static std::string DefaultScenarioAnswer(const std::string& baseUrl, bool crossInterstitial = false);
+  static std::string DefaultInitAnswer(const std::string& baseUrl, bool crossInterstitial);
+  // The creative files: an icon for "<id>i.svg", a picture for any other name under
+  // /img/, and a short clip for any name under /video/.
+  static std::string CreativePicture(const std::string& path);
+  static std::string CreativeVideo();
 
  private:
   struct Impl;

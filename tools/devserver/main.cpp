@@ -27,11 +27,12 @@ nlohmann::ordered_json ClientConfig(const std::string& base) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: ah_devserver [--port N] [--capture FILE] [--script FILE] [--write-config FILE]\n"
+               "usage: ah_devserver [--port N] [--capture FILE] [--script FILE] [--write-config FILE] [--cross-promotion]\n"
                "  --port N            listen on 127.0.0.1:N (default 8787; 0 = any free port)\n"
                "  --capture FILE      append every request to FILE as JSON lines\n"
                "  --script FILE       scripted answers (JSON object of paths)\n"
-               "  --write-config FILE write the game's --config file pointing at this server\n");
+               "  --write-config FILE write the game's --config file pointing at this server\n"
+               "  --cross-promotion   interstitials come from the studio's own creatives first\n");
   return 2;
 }
 }  // namespace
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     else if (a == "--capture" && (v = next())) options.capturePath = v;
     else if (a == "--script" && (v = next())) scriptPath = v;
     else if (a == "--write-config" && (v = next())) configOut = v;
+    else if (a == "--cross-promotion") options.crossPromotion = true;
     else return Usage();
   }
   devserver::DevServer server;

@@ -157,8 +157,8 @@ def settings():
                                    ("TabSupport", "_VIEW_SETTING_SUPORT")]):
         tabs.append(obj(name, (0.2 + i * 0.4, -0.23, -0.1), [box((0.3, 0.044)), button(
             "ButtonTextLine", e, "./Label#TextLabel", None, {"mh_spRenLine": "./Line#SpriteRenderer"})], [
-            obj("Label", (0, 0, -0.01), [label(o + 12, 44, WHITE, anchor="MiddleLeft", align="Left", char=0.01, style="Bold")]),
-            obj("Line", (0, -0.02, -0.01), [sprite(o + 12, WHITE)]),
+            obj("Label", (0, 0, -0.01), [label(o + 12, 44, BLUE, anchor="MiddleLeft", align="Left", char=0.01, style="Bold")]),
+            obj("Line", (0, -0.02, -0.01), [sprite(o + 12, "#2f7de166")]),
         ]))
     main_buttons = [
         list_button("Language", "_LANGUAGE", o + 20, (0, 0.4, -0.1), children=[
@@ -198,8 +198,8 @@ def settings():
         mc_subViewSettingSuport="./Support#SubViewSettingSupport",
         ml_buttonSubViewType=["./Left/%s#ButtonTextLine" % n for n in ("TabSettings", "TabLegal", "TabSupport")])], [
         obj("Fon", (0, 0, 0.5), [sprite(o, PALE)]),
-        obj("Top", (0, 1, 0.3), [sprite(o + 10, BLUE)], [
-            obj("LineNode", (-1, -0.3, -0.01), None, [obj("Line", (0, 0, 0), [sprite(o + 11, "#ffffff99")])])]),
+        obj("Top", (0, 1, 0.3), [sprite(o + 10, WHITE)], [
+            obj("LineNode", (-1, -0.3, -0.01), None, [obj("Line", (0, 0, 0), [sprite(o + 11, BLUE)])])]),
         obj("Left", (-1, 1, 0), None, tabs),
         obj("Right", (1, 1, 0), None, [close]),
         main, legal, support,

@@ -123,16 +123,7 @@ void ViewLanguages::Layout(bool portrait) {
   IViewResources* res = ViewResources::_this();
   ZelkViews* views = ZelkViews::_instance();
   const eng::Vec2 full = views ? views->_screenFullSize() : eng::Vec2{2, 2};
-  const float xL = views ? views->_xLeft() : -1;
-  if (res) SetPicture(mc_spRenFon, res->_rect_180_angle_0_pivol_center(), full);
-  if (mc_butQuit) {
-    if (res) {
-      eng::SpriteRef close = res->_closed_full();
-      SetPicture(mc_butQuit->_spRen(), close);
-      if (close) mc_butQuit->SetBgColliderSize(close->size());
-    }
-    SetLocalXY(mc_butQuit->transform(), portrait ? -0.08f - xL : -0.21f - xL, portrait ? 0.88f : 0.8f);
-  }
+  LayoutFullScreenPage(mc_spRenFon, mc_butQuit, portrait);
   if (mh_textTitle) {
     SetFont(mh_textTitle, portrait ? 40 : 60);
     SetLocalXY(mh_textTitle->transform(), 0, portrait ? 0.86f : 0.84f);

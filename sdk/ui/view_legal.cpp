@@ -122,20 +122,11 @@ void ViewLegal::SetLanguage() {
 }
 
 void ViewLegal::Layout(bool portrait) {
-  IViewResources* res = ViewResources::_this();
   ZelkViews* views = ZelkViews::_instance();
   const eng::Vec2 full = views ? views->_screenFullSize() : eng::Vec2{2, 2};
   const float xL = views ? views->_xLeft() : -1;
-  if (res) SetPicture(mc_spRenFon, res->_rect_180_angle_0_pivol_center(), full);
+  LayoutFullScreenPage(mc_spRenFon, mc_butQuit, portrait);
   SetCollider(mh_boxColliderScroll, full);
-  if (mc_butQuit) {
-    if (res) {
-      eng::SpriteRef close = res->_closed_full();
-      SetPicture(mc_butQuit->_spRen(), close);
-      if (close) mc_butQuit->SetBgColliderSize(close->size());
-    }
-    SetLocalXY(mc_butQuit->transform(), portrait ? -0.08f - xL : -0.21f - xL, portrait ? 0.88f : 0.8f);
-  }
   if (mh_textBody) {
     // The body's size in world units, as a label's character size.
     const float size = portrait ? 0.42f : 0.68f;

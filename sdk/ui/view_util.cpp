@@ -130,8 +130,25 @@ bool OpenSecureAddress(const std::string& address) {
 #include "engine/platform/prefs.h"
 #include "sdk/core/facades/zelk_facades.h"
 #include "sdk/core/zelk_center.h"
+#include "sdk/ui/a_view.h"
+#include "sdk/ui/view_resources.h"
 
 namespace sdk::ui {
+
+void LayoutFullScreenPage(eng::SpriteRenderer* background, AButton* close, bool portrait) {
+  IViewResources* res = ViewResources::_this();
+  ZelkViews* views = ZelkViews::_instance();
+  const eng::Vec2 full = views ? views->_screenFullSize() : eng::Vec2{2, 2};
+  const float xL = views ? views->_xLeft() : -1;
+  if (res) SetPicture(background, res->_rect_180_angle_0_pivol_center(), full);
+  if (!close) return;
+  if (res) {
+    eng::SpriteRef picture = res->_closed_full();
+    SetPicture(close->_spRen(), picture);
+    if (picture) close->SetBgColliderSize(picture->size());
+  }
+  SetLocalXY(close->transform(), portrait ? -0.08f - xL : -0.21f - xL, portrait ? 0.88f : 0.8f);
+}
 
 bool ReadSwitchSetting(bool music) {
   if (IZelkCenter* c = ZelkFacades::Center()) return music ? c->GetMusic() : c->GetSound();

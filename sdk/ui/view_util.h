@@ -52,6 +52,10 @@ std::string AddressForLog(const std::string& address);
 }  // namespace sdk::ui
 
 namespace sdk::ui {
+class AButton;
+// A full-screen page (languages, legal texts): its background as large as the screen and
+// its round close button in the top right corner.
+void LayoutFullScreenPage(eng::SpriteRenderer* background, AButton* close, bool portrait);
 // The player's music and sound switches, as the SDK stores them (on by default). A change
 // is written to the store at once.
 bool ReadSwitchSetting(bool music);

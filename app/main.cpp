@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "app/run_stats.h"
 #include "app/touch_script.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/backend/audio_backend.h"
 #include "engine/backend/backend.h"
 #include "engine/backend/net/curl_http.h"
@@ -200,6 +201,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<eng::AudioDevice> speakers;
   std::unique_ptr<eng::backend::AudioRecorder> audioRecorder;
   if (!headless && !opt.validate) speakers = eng::backend::CreateSdlAudio();
+  // Sounds heard aloud are rendered ahead, off the frame thread (a track starting to play
+  // never holds up a frame).
+  if (speakers) eng::AudioClip::RenderAhead(true);
   if (!speakers) audioRecorder = eng::backend::CreateRecordingAudio();
 
   app::RegisterAllTypes();

@@ -1,7 +1,12 @@
 #include "engine/audio/audio_clip.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/synth.h"
@@ -37,6 +42,125 @@ uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 
 }  // namespace
 
+// ---------------------------------------------------------------- rendering ahead
+
+// With speakers, definitions are rendered on one worker thread as soon as they are
+// loaded, longest first (the music), so that no frame waits for a track to be rendered
+// when it starts. A clip asked for before its turn is rendered where it is asked for.
+struct AudioClip::AheadJob {
+  std::shared_ptr<const nlohmann::json> definition;
+  int frames = 0;
+  enum class State { Queued, Running, Done } state = State::Queued;
+  bool ok = false;
+  synth::Sound sound;
+  std::string error;
+  std::mutex m;
+  std::condition_variable done;
+
+  void Render() {
+    synth::Sound s;
+    std::string err;
+    bool rendered = synth::Render(*definition, s, err);
+    std::lock_guard<std::mutex> lock(m);
+    ok = rendered;
+    sound = std::move(s);
+    error = std::move(err);
+    state = State::Done;
+    done.notify_all();
+  }
+  // The result, rendering it here when the worker has not begun it.
+  bool Take(synth::Sound& out, std::string& err) {
+    std::unique_lock<std::mutex> lock(m);
+    if (state == State::Queued) {
+      state = State::Running;
+      lock.unlock();
+      Render();
+      lock.lock();
+    }
+    done.wait(lock, [this] { return state == State::Done; });
+    out = std::move(sound);
+    err = std::move(error);
+    return ok;
+  }
+};
+
+namespace {
+
+class AheadWorker {
+ public:
+  static AheadWorker& Get() {
+    static AheadWorker worker;
+    return worker;
+  }
+  void Add(std::shared_ptr<AudioClip::AheadJob> job) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    queue_.push_back(std::move(job));
+    wake_.notify_one();
+  }
+  ~AheadWorker() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      std::shared_ptr<AudioClip::AheadJob> job;
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        auto longest = std::max_element(queue_.begin(), queue_.end(),
+                                        [](const auto& a, const auto& b) { return a->frames < b->frames; });
+        job = std::move(*longest);
+        queue_.erase(longest);
+      }
+      {
+        std::lock_guard<std::mutex> lock(job->m);
+        if (job->state != AudioClip::AheadJob::State::Queued) continue;  // taken on the main thread
+        job->state = AudioClip::AheadJob::State::Running;
+      }
+      job->Render();
+    }
+  }
+  std::mutex m_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<AudioClip::AheadJob>> queue_;
+  std::thread thread_;
+  bool stop_ = false;
+};
+
+bool renderAhead = false;
+
+}  // namespace
+
+void AudioClip::QueueAhead() const {
+  if (!renderAhead || !definition_ || ahead_) return;
+  ahead_ = std::make_shared<AheadJob>();
+  ahead_->definition = definition_;
+  ahead_->frames = frames_ * channels_;
+  AheadWorker::Get().Add(ahead_);
+}
+
+bool AudioClip::ready() const {
+  if (!definition_) return true;
+  if (!ahead_) return false;
+  std::lock_guard<std::mutex> lock(ahead_->m);
+  return ahead_->state == AheadJob::State::Done;
+}
+
+void AudioClip::RenderAhead(bool on) {
+  renderAhead = on;
+  if (!on) return;
+  for (auto& [path, clip] : Cache())
+    if (clip) clip->QueueAhead();
+}
+
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples)
     : name_(std::move(name)), sampleRate_(sampleRate > 0 ? sampleRate : 44100), channels_(channels == 2 ? 2 : 1),
       samples_(std::move(samples)) {
@@ -57,6 +181,7 @@ std::unique_ptr<AudioClip> AudioClip::FromDefinition(std::string name, const nlo
   clip->length_ = static_cast<float>(static_cast<double>(s.frames) / clip->sampleRate_);
   clip->loopable_ = s.loop;
   clip->definition_ = std::make_shared<const nlohmann::json>(definition);
+  clip->QueueAhead();
   return clip;
 }
 
@@ -66,8 +191,11 @@ const std::vector<int16_t>& AudioClip::samples() const {
     definition_.reset();
     synth::Sound s;
     std::string err;
+    std::shared_ptr<AheadJob> ahead = std::move(ahead_);
+    ahead_.reset();
     // The definition was checked when the clip was made, and rendering is deterministic.
-    if (synth::Render(*def, s, err) && s.frames == frames_ && s.channels == channels_) samples_ = std::move(s.pcm);
+    const bool ok = ahead ? ahead->Take(s, err) : synth::Render(*def, s, err);
+    if (ok && s.frames == frames_ && s.channels == channels_) samples_ = std::move(s.pcm);
     else log::Warn("sound '" + name_ + "' not rendered: " + (err.empty() ? "unexpected shape" : err));
   }
   return samples_;

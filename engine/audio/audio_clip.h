@@ -3,6 +3,7 @@
 // ("sounds/s_Coin.json"): a ".json" file is a synthesiser definition, checked and
 // measured at load and rendered when its samples are first asked for (a run that never
 // plays a sound aloud, such as a headless one, never renders it),
+// or ahead on a worker thread when speakers play (RenderAhead);
 // a ".wav" file is read directly, other formats (".ogg") are decoded by the audio
 // device. Loaded clips are kept for the whole run (one per path).
 #include <cstdint>
@@ -33,6 +34,8 @@ class AudioClip {
   const std::vector<int16_t>& samples() const;
   // Whether the samples exist already.
   bool rendered() const { return !definition_; }
+  // Whether samples() can answer without rendering (rendered, or rendered ahead).
+  bool ready() const;
   // A definition that says it loops is made to repeat seamlessly.
   bool loopable() const { return loopable_; }
 
@@ -48,6 +51,12 @@ class AudioClip {
   static AudioClip* Register(std::string path, std::unique_ptr<AudioClip> clip);
   // Clips loaded so far.
   static size_t cachedCount();
+  // With speakers: every definition loaded so far and from now on is rendered on a worker
+  // thread right away, longest first, so no frame waits for a track to be rendered when it
+  // starts to play. Off (headless): rendered only if ever asked for.
+  static void RenderAhead(bool on);
+
+  struct AheadJob;
 
  private:
   std::string name_, path_;
@@ -58,6 +67,9 @@ class AudioClip {
   // The definition still to be rendered (null once the samples are there).
   mutable std::shared_ptr<const nlohmann::json> definition_;
   mutable std::vector<int16_t> samples_;
+  // Its rendering on the worker, while rendering ahead.
+  mutable std::shared_ptr<AheadJob> ahead_;
+  void QueueAhead() const;
 };
 
 // A clip field in a scene file is its asset path: "sounds/s_Coin.json"; null for none.

@@ -1,6 +1,9 @@
 // The synthesiser: deterministic output, exact lengths, pitch, loops and bad input.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 
 #include "engine/audio/audio_clip.h"
@@ -218,3 +221,27 @@ TEST(AudioClip, LoadsShippedDefinitionsByPathOnce) {
 }
 
 }  // namespace
+
+TEST(AudioClip, RenderedAheadOnTheWorkerGivesTheSameSamples) {
+  // Rendering ahead (with speakers): clips are rendered on a worker, longest first, and a
+  // clip asked for before or while the worker has it still gives exactly its samples.
+  std::vector<json> defs;
+  for (int i = 0; i < 6; ++i)
+    defs.push_back(json::parse(R"({"channels": 2, "seed": )" + std::to_string(i) + R"(, "length": )" +
+                               std::to_string(0.2 + 0.3 * i) + R"(, "notes": [{"wave": "saw", "note": "C4", "duration": 0.2},
+      {"wave": "noise", "start": 0.1, "duration": 0.1}]})"));
+  AudioClip::RenderAhead(true);
+  std::vector<std::unique_ptr<AudioClip>> clips;
+  for (auto& d : defs) clips.push_back(AudioClip::FromDefinition("ahead", d));
+  AudioClip::RenderAhead(false);
+  // The longest is rendered without anyone asking for it (the worker's first job).
+  for (int i = 0; i < 500 && !clips.back()->ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(clips.back()->ready());
+  EXPECT_FALSE(clips.back()->rendered());
+  // Asked for shortest first: the worker takes the longest first, so some are taken here.
+  for (size_t i = 0; i < clips.size(); ++i) {
+    ASSERT_NE(clips[i], nullptr);
+    EXPECT_EQ(clips[i]->samples(), Must(defs[i]).pcm) << i;
+    EXPECT_TRUE(clips[i]->rendered());
+  }
+}

@@ -323,7 +323,7 @@ def full_screen_advert(name, type_, o, dim):
                                                        button("Button", "_REDIRECT", None, None)]),
         ]),
         obj("Left", (-1, 1, -0.3), None, [
-            obj("Close", (0.13, -0.1, 0), [sprite(o + 8, WHITE, sliced=False), box((0.13, 0.13)),
+            obj("Close", (0.13, -0.1, 0), [sprite(o + 8, "#27406bd9", sliced=False), box((0.13, 0.13)),
                                            button("TextButton", "_CLOSED", "./Label#TextLabel", scale_height=0.2)], [
                 obj("Icon", (0, 0, -0.01), [sprite(o + 9, WHITE, sliced=False)]),
                 obj("Label", (0, 0, -0.01), [label(o + 9, 40, WHITE, char=0.012, style="Bold")])]),

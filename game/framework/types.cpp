@@ -23,6 +23,7 @@
 #include "game/minigames/finale.h"
 #include "game/motion/path_movers.h"
 #include "game/ui/sliding_buttons.h"
+#include "game/minigames/road_types.h"
 
 #include "engine/render/particles.h"
 
@@ -60,7 +61,6 @@ void RegisterGameTypes() {
       .method("Item_On_Resp", &Game_Manager::Item_On_Resp)
       .method("Item_Off_Screen", &Game_Manager::Item_Off_Screen);
   AreaManager<MainMenu_manager>("MainMenu_manager");
-  AreaManager<RoadTrip_manager>("RoadTrip_manager");
   AreaManager<Cabinet_manager>("Cabinet_manager");
   AreaManager<AidCar_Manager>("AidCar_Manager");
 
@@ -160,6 +160,7 @@ void RegisterGameTypes() {
   RegisterStartMenuTypes();
   RegisterInstrumentTypes();
   RegisterHospitalTypes();
+  RegisterRoadTypes();
 }
 
 }  // namespace game

@@ -1,0 +1,196 @@
+#include "game/minigames/road_types.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/core/type_registry.h"
+#include "engine/physics/collider2d.h"
+#include "game/input/buttons.h"
+#include "game/motion/time_scale.h"
+#include "game/minigames/road_obstacles.h"
+#include "game/minigames/road_trip.h"
+
+namespace game {
+
+namespace {
+
+template <class T> using Setter = std::function<bool(T&, const nlohmann::json&, eng::FieldContext&)>;
+
+// A layer mask: a number (bit n = layer n) or a list of layer names.
+template <class T, class C> Setter<T> Mask(uint32_t C::*member) {
+  return [member](T& t, const nlohmann::json& j, eng::FieldContext& c) {
+    if (j.is_number_unsigned() && j.get<uint64_t>() <= 0xFFFFFFFFull) {
+      t.*member = static_cast<uint32_t>(j.get<uint64_t>());
+      return true;
+    }
+    if (!j.is_array()) {
+      c.error = "expected a layer mask (a number or a list of layer names), got " + eng::JsonKind(j);
+      return false;
+    }
+    uint32_t m = 0;
+    for (const auto& e : j) {
+      int layer = e.is_string() ? eng::Layers::NameToLayer(e.get<std::string>()) : -1;
+      if (layer < 0) {
+        c.error = "unknown layer " + (e.is_string() ? "'" + e.get<std::string>() + "'" : eng::JsonKind(e));
+        return false;
+      }
+      m |= 1u << layer;
+    }
+    t.*member = m;
+    return true;
+  };
+}
+
+// A float the code divides by or steps with: it must be above zero.
+template <class T, class C> Setter<T> Positive(float C::*member) {
+  return [member](T& t, const nlohmann::json& j, eng::FieldContext& c) {
+    float v = 0;
+    if (!eng::FieldTraits<float>::Parse(j, v, c)) return false;
+    if (!(v > 0)) {
+      c.error = "must be above 0, got " + j.dump();
+      return false;
+    }
+    t.*member = v;
+    return true;
+  };
+}
+
+}  // namespace
+
+void RegisterRoadTypes() {
+  using eng::Types;
+
+  Types::Add<RoadTrip_manager>("RoadTrip_manager")
+      .inherits<Game_Manager>()
+      .field("m_Hospital", &RoadTrip_manager::m_Hospital)
+      .field("m_Item_Randomizer", &RoadTrip_manager::m_Item_Randomizer)
+      .field("m_Road_Detector", &RoadTrip_manager::m_Road_Detector)
+      .field("m_PlayerCar", &RoadTrip_manager::m_PlayerCar)
+      .field("m_Road_parent", &RoadTrip_manager::m_Road_parent)
+      .field("m_roads", &RoadTrip_manager::m_roads)
+      .field("m_road_speed", &RoadTrip_manager::m_road_speed)
+      .field("f_road_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_road_delta))
+      .field("m_Static_Grass", &RoadTrip_manager::m_Static_Grass)
+      .field("m_Grass_front_parent", &RoadTrip_manager::m_Grass_front_parent)
+      .field("m_grass_fronts", &RoadTrip_manager::m_grass_fronts)
+      .field("m_grass_fronts_finish", &RoadTrip_manager::m_grass_fronts_finish)
+      .field("m_grass_front_speed", &RoadTrip_manager::m_grass_front_speed)
+      .field("f_grass_front_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_grass_front_delta))
+      .field("m_Houses_front_parent", &RoadTrip_manager::m_Houses_front_parent)
+      .field("m_houses_fronts", &RoadTrip_manager::m_houses_fronts)
+      .field("m_houses_front_speed", &RoadTrip_manager::m_houses_front_speed)
+      .field("f_houses_front_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_houses_front_delta))
+      .field("m_Bush_back_parent", &RoadTrip_manager::m_Bush_back_parent)
+      .field("m_Bush_backs", &RoadTrip_manager::m_Bush_backs)
+      .field("m_Bush_back_speed", &RoadTrip_manager::m_Bush_back_speed)
+      .field("f_Bush_back_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_Bush_back_delta))
+      .field("m_Houses_back_parent", &RoadTrip_manager::m_Houses_back_parent)
+      .field("m_houses_backs", &RoadTrip_manager::m_houses_backs)
+      .field("m_houses_back_speed", &RoadTrip_manager::m_houses_back_speed)
+      .field("f_houses_back_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_houses_back_delta))
+      .field("m_Clouds_parent", &RoadTrip_manager::m_Clouds_parent)
+      .field("m_clouds", &RoadTrip_manager::m_clouds)
+      .field("m_clouds_speed", &RoadTrip_manager::m_clouds_speed)
+      .field("f_clouds_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_clouds_delta))
+      .field("f_Move_speed_def", Positive<RoadTrip_manager>(&RoadTrip_manager::f_Move_speed_def))
+      .field("f_Finish_X", &RoadTrip_manager::f_Finish_X)
+      .field("m_houses_final", &RoadTrip_manager::m_houses_final)
+      .field("m_Animal_movePoints", &RoadTrip_manager::m_Animal_movePoints)
+      .field("m_Help_Fingers", &RoadTrip_manager::m_Help_Fingers)
+      .method("PlayerCarStoppped", &RoadTrip_manager::PlayerCarStoppped)
+      .method("AnimalGoto_AidCar", &RoadTrip_manager::AnimalGoto_AidCar);
+
+  Types::Add<Road_Hospital_manager>("Road_Hospital_manager")
+      .inherits<GameObj_Base>()
+      .field("m_Doors", &Road_Hospital_manager::m_Doors)
+      .field("f_pre_Delay", &Road_Hospital_manager::f_pre_Delay)
+      .field("m_Doctor_Points", &Road_Hospital_manager::m_Doctor_Points)
+      .field("m_Doctor", &Road_Hospital_manager::m_Doctor)
+      .field("m_Car", &Road_Hospital_manager::m_Car)
+      .field("a_Door_open", &Road_Hospital_manager::a_Door_open)
+      .field("a_Door_close", &Road_Hospital_manager::a_Door_close)
+      .field("a_AidCar_arrived", &Road_Hospital_manager::a_AidCar_arrived)
+      .field("a_AidCar_start", &Road_Hospital_manager::a_AidCar_start);
+
+  Types::Add<Player_Car>("Player_Car")
+      .inherits<GameObj_Base>()
+      .field("b_remove_OnDisable", &TouchReceiver::b_remove_OnDisable)
+      .field("activeZone", &TouchReceiver::activeZone)
+      .field("v_Car_X_range", &Player_Car::v_Car_X_range)
+      .field("m_manager", &Player_Car::m_manager)
+      .field("m_MoveDirector", &Player_Car::m_MoveDirector)
+      .field("m_Body_Shaker", &Player_Car::m_Body_Shaker)
+      .field("m_Wheels_Animations", &Player_Car::m_Wheels_Animations)
+      .field("i_currentLine", &Player_Car::i_currentLine)
+      .field("f_ChangeRoadTime", &Player_Car::f_ChangeRoadTime)
+      .field("m_Ray_point", &Player_Car::m_Ray_point)
+      .field("f_Check_distance", &Player_Car::f_Check_distance)
+      .field("m_Obstacle_mask", Mask<Player_Car>(&Player_Car::m_Obstacle_mask))
+      .field("f_SlowDown_time", &Player_Car::f_SlowDown_time)
+      .field("f_SlowDown_speed", &Player_Car::f_SlowDown_speed)
+      .field("a_SlowDownCurve", &Player_Car::a_SlowDownCurve)
+      .field("f_Finish_move_time", &Player_Car::f_Finish_move_time)
+      .field("a_FinishCurve", &Player_Car::a_FinishCurve)
+      .field("a_Aidcar_moved", &Player_Car::a_Aidcar_moved);
+
+  Types::Add<Cloud_Script>("Cloud_Script")
+      .inherits<GameObj_Base>()
+      .field("m_TimeScale", &Cloud_Script::m_TimeScale)
+      .field("m_Button", &Cloud_Script::m_Button)
+      .field("m_CurveOn", &Cloud_Script::m_CurveOn)
+      .field("m_CurveOff", &Cloud_Script::m_CurveOff)
+      .field("f_time_off", &Cloud_Script::f_time_off)
+      .field("a_Click_Sound", &Cloud_Script::a_Click_Sound)
+      .field("a_StartSound", &Cloud_Script::a_StartSound)
+      .method("Pressed", &Cloud_Script::Pressed);
+
+  Types::Add<Road_Detector>("Road_Detector").field("m_manager", &Road_Detector::m_manager);
+
+  Types::Add<WanderWheel_script>("WanderWheel_script")
+      .inherits<GameObj_Base>()
+      .field("m_Wheel_body", &WanderWheel_script::m_Wheel_body)
+      .field("m_Cabins", &WanderWheel_script::m_Cabins)
+      .field("f_Rotate_speed", &WanderWheel_script::f_Rotate_speed);
+
+  Types::Add<Road_Items_Randomizer>("Road_Items_Randomizer")
+      .inherits<GameObj_Base>()
+      .field("m_Item_handler", &Road_Items_Randomizer::m_Item_handler)
+      .field("m_Lines", &Road_Items_Randomizer::m_Lines)
+      .field("i_lastLine", &Road_Items_Randomizer::i_lastLine)
+      .field("v_Random_X_range", &Road_Items_Randomizer::v_Random_X_range)
+      .field("m_Obstacles", &Road_Items_Randomizer::m_Obstacles);
+
+  Types::Add<Road_Obstacle>("Road_Obstacle")
+      .inherits<GameObj_Base>()
+      .field("m_Effect", &Road_Obstacle::m_Effect)
+      .field("b_Car", &Road_Obstacle::b_Car)
+      .field("m_Collider", &Road_Obstacle::m_Collider)
+      .field("i_currentLine", &Road_Obstacle::i_currentLine)
+      .field("f_move_speed", &Road_Obstacle::f_move_speed);
+
+  Types::Add<Road_Obstacle_Car>("Road_Obstacle_Car")
+      .inherits<Road_Obstacle>()
+      // A traffic car drives the road's way, slower than the ambulance: the
+      // detector keeps cars of 0.5 and more (those leaving at the finish).
+      .field("f_move_speed",
+             Setter<Road_Obstacle_Car>([](Road_Obstacle_Car& car, const nlohmann::json& j, eng::FieldContext& c) {
+               eng::Vec3 v{};
+               if (!eng::FieldTraits<eng::Vec3>::Parse(j, v, c)) return false;
+               if (!(v.x > 0 && v.x < 0.5f)) {
+                 c.error = "a traffic car's x speed must lie between 0 and 0.5, got " + std::to_string(v.x);
+                 return false;
+               }
+               car.f_move_speed = v;
+               return true;
+             }))
+      .field("m_manager", &Road_Obstacle_Car::m_manager)
+      .field("f_ChangeRoadTime", &Road_Obstacle_Car::f_ChangeRoadTime)
+      .field("m_Ray_point", &Road_Obstacle_Car::m_Ray_point)
+      .field("f_Check_distance", &Road_Obstacle_Car::f_Check_distance)
+      .field("m_Obstacle_mask", Mask<Road_Obstacle_Car>(&Road_Obstacle_Car::m_Obstacle_mask))
+      .field("v_delay_TryChangeLine", &Road_Obstacle_Car::v_delay_TryChangeLine);
+
+  Types::Add<Obstacles_Detector>("Obstacles_Detector");
+}
+
+}  // namespace game

@@ -1,0 +1,6 @@
+#pragma once
+// Registers the road trip, its obstacles and traffic, and the ambulance interior.
+// Calling it again is harmless.
+namespace game {
+void RegisterRoadTypes();
+}  // namespace game

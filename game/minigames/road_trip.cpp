@@ -16,9 +16,11 @@
 #include "game/framework/scene_manager.h"
 #include "game/framework/sound_manager.h"
 #include "game/framework/ui_manager.h"
+#include "game/hospital/animal_base.h"
 #include "game/input/buttons.h"
 #include "game/minigames/road_obstacles.h"
 #include "game/motion/time_scale.h"
+#include "game/ui/sliding_buttons.h"
 
 namespace game {
 
@@ -34,11 +36,12 @@ void SetLocalX(eng::GameObject* go, float x) {
 }
 
 // The patient's (or the doctor's) path mover.
-MoverDirector* MoverOf(GameObj_Base* character) {
-  return character ? character->GetComponent<MoverDirector>() : nullptr;
+MoverDirector* MoverOf(Animal_base* character) {
+  if (!character) return nullptr;
+  return character->m_MoverDirector ? character->m_MoverDirector : character->GetComponent<MoverDirector>();
 }
 
-GameObj_Base* Patient(EAnimal kind) {
+Animal_base* Patient(EAnimal kind) {
   Scene_Manager* sm = Scene_Manager::insta;
   return sm && sm->m_Animals_manager ? sm->m_Animals_manager->GetAnimal(kind) : nullptr;
 }
@@ -75,7 +78,26 @@ eng::Routine IChangeRoad(GameObj_Base* car, float _offsetY, float _offsetZ, floa
   car->m_enabled = true;
 }
 
+void InitAreaComponents(GameObj_Base* area, bool& done) {
+  if (done || !area || !area->gameObject()) return;
+  done = true;
+  Scene_Manager* sm = Scene_Manager::insta;
+  std::vector<GameObj_Base*> all;
+  area->gameObject()->GetComponentsInChildren(all, true);
+  for (GameObj_Base* c : all) {
+    if (c == area) continue;
+    if (sm && std::find(sm->_GOs.begin(), sm->_GOs.end(), c) != sm->_GOs.end()) continue;
+    if (sm && std::find(sm->_scenes.begin(), sm->_scenes.end(), c) != sm->_scenes.end()) continue;
+    c->Init();
+  }
+}
+
 // ================================================================ RoadTrip_manager
+
+void RoadTrip_manager::Init() {
+  Game_Manager::Init();
+  InitAreaComponents(this, inited_);
+}
 
 float RoadTrip_manager::LeftX() const {
   Scene_Manager* sm = Scene_Manager::insta;
@@ -357,7 +379,7 @@ eng::Routine RoadTrip_manager::ICloudDelayedHelp() {
 void RoadTrip_manager::AnimalGoto_AidCar() {
   if (m_PlayerCar) m_PlayerCar->m_enabled = true;
   if (UI_Manager* ui = UI_Manager::_this())
-    if (ISlidingButton* back = PortOf<ISlidingButton>(ui->button_Back)) back->GetAway(false);
+    if (ui->button_Back) ui->button_Back->GetAway(false);
   StopRoutine("IGotoAidCar");
   StartRoutine(IGotoAidCar(), "IGotoAidCar");
 }
@@ -395,16 +417,22 @@ void Road_Hospital_manager::Init_AtStart() {
     door->Stop();
     if (door->m_Point1) door->transform()->setPosition(door->m_Point1->position());
   }
+  // The hospital stands at the left edge of the screen, whatever its width.
+  if (Scene_Manager* sm = Scene_Manager::insta; sm && sm->m_AnchorLeft) {
+    eng::Vec3 p = transform()->localPosition();
+    p.x = sm->m_AnchorLeft->position().x + m_Offset.x;
+    transform()->setLocalPosition(p);
+  }
   doctor_ = nullptr;
-  GameObj_Base* doc = Patient(EAnimal::Doctor);
-  if (IPatient* p = PortOf<IPatient>(doc); p && p->PatientKind() == EAnimal::Doctor) {
+  Animal_base* doc = Patient(EAnimal::Doctor);
+  if (doc && doc->m_Animal == EAnimal::Doctor) {
     doctor_ = doc;
     if (MoverDirector* m = MoverOf(doc)) m_Doctor = m;
   }
   if (m_Doctor) {
     m_Doctor->m_Points = m_Doctor_Points;
     m_Doctor->m_GameObj = this;
-    if (IPatient* p = PortOf<IPatient>(doctor_)) p->Spawn(Vec2i{0, 0});
+    if (doctor_) doctor_->Spawn(Vec2i{0, 0});
     else m_Doctor->Spawn(Vec2i{0, 0});
   }
   i_job = 0;

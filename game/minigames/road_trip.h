@@ -32,6 +32,7 @@
 
 namespace game {
 
+class Animal_base;
 class ButtonBase;
 class Cloud_Script;
 class Player_Car;
@@ -57,6 +58,11 @@ int RoadRandomIndex(int n);
 // `changeTime` seconds of engine frame time. The car's working flag (m_enabled) is
 // off while it runs. Shared by the ambulance and the traffic cars.
 eng::Routine IChangeRoad(GameObj_Base* car, float _offsetY, float _offsetZ, float changeTime);
+
+// Runs Init once on every game component below `area` (inactive ones included) that
+// the scene manager's start-up list does not hold, so an area's own pieces are ready
+// however the list was written. A second call does nothing.
+void InitAreaComponents(GameObj_Base* area, bool& done);
 
 class RoadTrip_manager : public Game_Manager {
   ENG_COMPONENT(RoadTrip_manager)
@@ -115,6 +121,7 @@ class RoadTrip_manager : public Game_Manager {
   // Hint fingers: 0 tap above or below the car, 1 swipe, 2 tap the bubble.
   std::vector<CFingerPrms> m_Help_Fingers;
 
+  void Init() override;
   void Init_AtStart() override;
   void ActivateControl() override;
   void StartGame() override;
@@ -159,6 +166,7 @@ class RoadTrip_manager : public Game_Manager {
   void ShowHelp(size_t entry);
   float LeftX() const;
   bool b_help_running_ = false;
+  bool inited_ = false;
 };
 
 class Road_Hospital_manager : public GameObj_Base {
@@ -186,7 +194,7 @@ class Road_Hospital_manager : public GameObj_Base {
   eng::Routine ISeatInCarAndGo();
 
  private:
-  GameObj_Base* doctor_ = nullptr;  // the patient component of the doctor, when there is one
+  Animal_base* doctor_ = nullptr;  // the registry's doctor, when there is one
 };
 
 class Player_Car : public TouchReceiver {

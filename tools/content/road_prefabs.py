@@ -202,7 +202,8 @@ def finish():
                comps=[box2d([0.3, 0.8], offset=[-0.45, -0.43])], children=[
                    obj("Stop", pos=[-0.55, -0.2, -3.2]),
                    obj("PatientEnd", pos=[-0.6, -0.08, -3.4]),
-                   obj("Verge", comps=[sprite(O + "road_verge.svg", -35)]),
+                   # The verge goes on past the end of the road.
+                   obj("Verge", pos=[3.0, 0, 0], scale=[7, 1, 1], comps=[sprite(O + "road_verge.svg", -35)]),
                    obj("Line", pos=[0.15, -0.43, 0], scale=[1, 1, 1], comps=[sprite(O + "road_finish_line.svg", -29)]),
                    obj("Flag", pos=[0.18, 0.16, 0], scale=1.1, comps=[sprite(E + "chequered-flag.svg", -34)]),
                ])
@@ -221,7 +222,7 @@ def wheel(name, x):
 
 
 def ambulance():
-    body = obj("Body", pos=[0, 0.09, 0], scale=[-1.55, 1.55, 1], comps=[
+    body = obj("Body", pos=[0, 0.1, 0], scale=[-1.35, 1.35, 1], comps=[
         sprite(E + "ambulance.svg", ROAD_ORDER),
         comp("Local_move", _Ampl=[0, 0.012, 0], _Speed=18),
     ], children=[wheel("Wheel0", -0.075), wheel("Wheel1", 0.075)])
@@ -233,7 +234,7 @@ def ambulance():
              f_SlowDown_time=1, f_SlowDown_speed=0.3, a_SlowDownCurve="easeInOut",
              a_FinishCurve="easeInOut", f_Finish_move_time=0.9, a_Aidcar_moved="sounds/car_engine_loop.json",
              m_Offset=[-0.7, 0.75, 0], b_remove_OnDisable=False),
-        comp("MoverDirector", m_GameObj="/RoadTrip/Departure#Road_Hospital_manager", m_Points=[
+        comp("MoverDirector", m_GameObj="/RoadTrip/HousesFront/Departure#Road_Hospital_manager", m_Points=[
             {"_descript": "drive up from the left", "_point1": "../CarStart", "_point2": "../Lanes/Lane1",
              "_animalscaleKoef": False, "_moveTime": 2.2, "_animation": "move"}]),
     ], children=[
@@ -254,7 +255,7 @@ def obstacle(name, pic, scale, width, height, y_look=0.0):
     ], children=[obj("Look", pos=[0, y_look, 0], scale=scale, comps=[sprite(pic, ROAD_ORDER)])])
 
 
-def traffic_car(name, pic, speed, scale=1.5):
+def traffic_car(name, pic, speed, scale=1.25):
     return obj(name, tag="GameController", layer="Obstacles", active=False, comps=[
         comp("Road_Obstacle_Car", b_Car=True, m_Collider="#BoxCollider2D", m_Offset=[-0.24, 0.24, 0],
              f_move_speed=[speed, 0, 0], m_manager="/RoadTrip#RoadTrip_manager", m_Ray_point="./RayPoint",
@@ -276,7 +277,7 @@ def pool():
         items.append(obstacle(f"Barrier{i}", E + "construction.svg", 0.85, 0.24, 0.16, 0.09))
     items.append(traffic_car("Car0", "automobile.svg", 0.3))
     items.append(traffic_car("Car1", "taxi.svg", 0.35))
-    items.append(traffic_car("Car2", "pickup-truck.svg", 0.25, 1.6))
+    items.append(traffic_car("Car2", "pickup-truck.svg", 0.25, 1.35))
     return items
 
 
@@ -293,7 +294,7 @@ def hospital():
         door_pts += [obj(f"Closed{k}", pos=[x0, -0.19, -0.02]), obj(f"Open{k}", pos=[x1, -0.19, -0.02])]
     return obj("Departure", pos=[0, 0.1, 3.9], comps=[
         comp("Road_Hospital_manager", m_Doors=["./Door0#MovePointToPoint", "./Door1#MovePointToPoint"],
-             m_Doctor="../Doctor#MoverDirector", m_Car="../Ambulance#Player_Car",
+             m_Doctor="/RoadTrip/Doctor#MoverDirector", m_Car="/RoadTrip/Ambulance#Player_Car",
              a_Door_open="sounds/s_Door_Open.json", a_Door_close="sounds/s_Door_Close.json",
              a_AidCar_arrived="sounds/aid_car_siren.json", a_AidCar_start="sounds/aid_car_start.json",
              m_Offset=[0.8, 0, 0],
@@ -335,8 +336,8 @@ def build():
     pieces = lambda prefix, n: [f"./{prefix}{i}" for i in range(n)]
     manager = comp(
         "RoadTrip_manager",
-        b_BackButtonAtStart=True, m_back_scene="/Reception#MainMenu_manager",
-        m_Hospital="./Departure#Road_Hospital_manager", m_Item_Randomizer="./Road/Items#Road_Items_Randomizer",
+        b_BackButtonAtStart=True,
+        m_Hospital="./HousesFront/Departure#Road_Hospital_manager", m_Item_Randomizer="./Road/Items#Road_Items_Randomizer",
         m_Road_Detector="./Detector#Road_Detector", m_PlayerCar="./Ambulance#Player_Car",
         m_Road_parent="./Road", m_roads=[f"./Road/Road{i}" for i in range(4)], m_road_speed=[ROAD_SPEED, 0, 0],
         f_road_delta=3.95,
@@ -368,7 +369,7 @@ def build():
         m_all_GameObj=[
             "./Road/Items#Road_Items_Randomizer",
             "./Ambulance#Player_Car",
-            "./Departure#Road_Hospital_manager",
+            "./HousesFront/Departure#Road_Hospital_manager",
         ])
     return obj("RoadTrip", comps=[manager], children=[
         obj("Sky", pos=[0, 0.55, 9], scale=[14, 1.6, 1], comps=[sprite(O + "square.svg", -60, color="#8fd0f2")]),

@@ -60,7 +60,7 @@ class Game_Manager : public GameObj_Base {
 // The five areas. Each area's own behaviour lives with the area; here they carry
 // the shared behaviour of Game_Manager.
 // StartMenu_manager lives in game/hospital/start_menu.h, RoadTrip_manager in
-// game/minigames/road_trip.h.
+// game/minigames/road_trip.h, AidCar_Manager in game/minigames/aid_car.h.
 // The areas whose own behaviour is still to come: until then each hands touches back
 // to the child once its fade-in is over, so the back button leads out of it.
 class Area_Standin_manager : public Game_Manager {
@@ -72,9 +72,6 @@ class MainMenu_manager : public Area_Standin_manager {
 };
 class Cabinet_manager : public Area_Standin_manager {
   ENG_COMPONENT(Cabinet_manager)
-};
-class AidCar_Manager : public Area_Standin_manager {
-  ENG_COMPONENT(AidCar_Manager)
 };
 
 }  // namespace game

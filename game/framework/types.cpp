@@ -62,7 +62,6 @@ void RegisterGameTypes() {
       .method("Item_Off_Screen", &Game_Manager::Item_Off_Screen);
   AreaManager<MainMenu_manager>("MainMenu_manager");
   AreaManager<Cabinet_manager>("Cabinet_manager");
-  AreaManager<AidCar_Manager>("AidCar_Manager");
 
   Types::Add<UI_Manager>("UI_Manager")
       .inherits<GameObj_Base>()

@@ -7,7 +7,9 @@
 #include "engine/physics/collider2d.h"
 #include "game/input/buttons.h"
 #include "game/motion/time_scale.h"
+#include "game/minigames/aid_car.h"
 #include "game/minigames/road_obstacles.h"
+#include "game/motion/visual_toolkit.h"
 #include "game/minigames/road_trip.h"
 
 namespace game {
@@ -191,6 +193,31 @@ void RegisterRoadTypes() {
       .field("v_delay_TryChangeLine", &Road_Obstacle_Car::v_delay_TryChangeLine);
 
   Types::Add<Obstacles_Detector>("Obstacles_Detector");
+
+  Types::Add<AidCar_Manager>("AidCar_Manager")
+      .inherits<Game_Manager>()
+      .field("m_Panels", &AidCar_Manager::m_Panels)
+      .field("f_Panel_Delay", &AidCar_Manager::f_Panel_Delay)
+      .field("m_Accesories", &AidCar_Manager::m_Accesories)
+      .field("m_Animal_point", &AidCar_Manager::m_Animal_point)
+      .field("m_Pillow", &AidCar_Manager::m_Pillow)
+      .field("m_Animal_movePoints", &AidCar_Manager::m_Animal_movePoints);
+
+  Types::Add<AidCar_Monitor>("AidCar_Monitor")
+      .inherits<GameObj_Base>()
+      .field("m_HeartBlinker", &AidCar_Monitor::m_HeartBlinker)
+      .field("m_Pulses_tr", &AidCar_Monitor::m_Pulses_tr)
+      .field("m_Pulses", &AidCar_Monitor::m_Pulses)
+      .field("v_Puls_offset", &AidCar_Monitor::v_Puls_offset)
+      .field("f_move_speed", &AidCar_Monitor::f_move_speed)
+      .field("m_end_point", &AidCar_Monitor::m_end_point);
+
+  Types::Add<AidMachine_Mover>("AidMachine_Mover")
+      .inherits<GameObj_Base>()
+      .field("m_PointLeft", &AidMachine_Mover::m_PointLeft)
+      .field("m_PointRight", &AidMachine_Mover::m_PointRight)
+      .field("m_CarMover", &AidMachine_Mover::m_CarMover)
+      .field("v_betweens_car_delay", &AidMachine_Mover::v_betweens_car_delay);
 }
 
 }  // namespace game

@@ -200,7 +200,7 @@ void MoverDirector::SetAnimation() {
   if (m_Shadow) {
     bool inAmbulance = false;
     if (Scene_Manager* sm = Scene_Manager::insta)
-      inAmbulance = dynamic_cast<AidCar_Manager*>(sm->m_current_manager) != nullptr;
+      inAmbulance = sm->m_current_manager && sm->m_current_manager == sm->m_Game_AidCar;
     bool seated = a == EAnim::seat || a == EAnim::seatInstantly;
     if (!inAmbulance && !seated) m_Shadow->SetActive(true);
   }

@@ -29,6 +29,7 @@
 #include "game/hospital/start_menu.h"
 #include "game/input/buttons.h"
 #include "game/input/touch_input.h"
+#include "game/minigames/aid_car.h"
 #include "game/minigames/road_trip.h"
 
 namespace rig {

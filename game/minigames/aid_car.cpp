@@ -30,6 +30,15 @@ void Trigger(Animal_base* a, const std::string& name) {
   if (a && a->m_MoverDirector && a->m_MoverDirector->m_Animator) a->m_MoverDirector->m_Animator->SetTrigger(name);
 }
 
+// The patient brought from the road lies in the ambulance close up: the close-up look
+// of the kind the road showed.
+EAnimal CloseUp(EAnimal a) {
+  std::string n(Name(a));
+  EAnimal big = a;
+  if (n.rfind("small_", 0) == 0 && Parse("big_" + n.substr(6), big)) return big;
+  return a;
+}
+
 void Play(eng::AudioClip* clip) {
   if (SoundManager* snd = SoundManager::insta; snd && clip) snd->PlaySound(clip);
 }
@@ -41,7 +50,6 @@ void Play(eng::AudioClip* clip) {
 void AidCar_Manager::Init() {
   Game_Manager::Init();
   if (m_Pillow) v_Pillow_pos = m_Pillow->localPosition();
-  InitAreaComponents(this, inited_);
 }
 
 EAnimal AidCar_Manager::GetCurrentAnimal() { return animal_ ? animal_->m_Animal : e_current_animal; }
@@ -79,7 +87,7 @@ void AidCar_Manager::Init_AtStart() {
     a->Stop();
     if (a->m_Point1) a->transform()->setPosition(a->m_Point1->position());
   }
-  e_current_animal = Global::game_choosed_animal;
+  e_current_animal = CloseUp(Global::game_choosed_animal);
   i_current_item = 0;
   i_choosed_item = -1;
   Scene_Manager* sm = Scene_Manager::insta;

@@ -67,7 +67,6 @@ class AidCar_Manager : public Game_Manager {
   G_Following_Item* Required(EInstrument kind);
   void InitController();
   Animal_base* animal_ = nullptr;
-  bool inited_ = false;
   bool warnedDesk_ = false, warnedXray_ = false;
 };
 

@@ -88,7 +88,7 @@ class Road_Obstacle_Car : public Road_Obstacle {
   eng::Vec3 f_move_speed_default{};
   eng::Transform* m_Ray_point = nullptr;
   float f_Check_distance = 0.1f;
-  uint32_t m_Obstacle_mask = 0;
+  eng::LayerMask m_Obstacle_mask{eng::Layers::Bit(eng::Layers::Obstacles)};
   bool b_ray_enable = false;
   bool b_block_move = false;
   Road_Obstacle* _obstacle = nullptr;

@@ -78,26 +78,8 @@ eng::Routine IChangeRoad(GameObj_Base* car, float _offsetY, float _offsetZ, floa
   car->m_enabled = true;
 }
 
-void InitAreaComponents(GameObj_Base* area, bool& done) {
-  if (done || !area || !area->gameObject()) return;
-  done = true;
-  Scene_Manager* sm = Scene_Manager::insta;
-  std::vector<GameObj_Base*> all;
-  area->gameObject()->GetComponentsInChildren(all, true);
-  for (GameObj_Base* c : all) {
-    if (c == area) continue;
-    if (sm && std::find(sm->_GOs.begin(), sm->_GOs.end(), c) != sm->_GOs.end()) continue;
-    if (sm && std::find(sm->_scenes.begin(), sm->_scenes.end(), c) != sm->_scenes.end()) continue;
-    c->Init();
-  }
-}
-
 // ================================================================ RoadTrip_manager
 
-void RoadTrip_manager::Init() {
-  Game_Manager::Init();
-  InitAreaComponents(this, inited_);
-}
 
 float RoadTrip_manager::LeftX() const {
   Scene_Manager* sm = Scene_Manager::insta;

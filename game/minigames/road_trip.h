@@ -59,11 +59,6 @@ int RoadRandomIndex(int n);
 // off while it runs. Shared by the ambulance and the traffic cars.
 eng::Routine IChangeRoad(GameObj_Base* car, float _offsetY, float _offsetZ, float changeTime);
 
-// Runs Init once on every game component below `area` (inactive ones included) that
-// the scene manager's start-up list does not hold, so an area's own pieces are ready
-// however the list was written. A second call does nothing.
-void InitAreaComponents(GameObj_Base* area, bool& done);
-
 class RoadTrip_manager : public Game_Manager {
   ENG_COMPONENT(RoadTrip_manager)
  public:
@@ -121,7 +116,6 @@ class RoadTrip_manager : public Game_Manager {
   // Hint fingers: 0 tap above or below the car, 1 swipe, 2 tap the bubble.
   std::vector<CFingerPrms> m_Help_Fingers;
 
-  void Init() override;
   void Init_AtStart() override;
   void ActivateControl() override;
   void StartGame() override;
@@ -166,7 +160,6 @@ class RoadTrip_manager : public Game_Manager {
   void ShowHelp(size_t entry);
   float LeftX() const;
   bool b_help_running_ = false;
-  bool inited_ = false;
 };
 
 class Road_Hospital_manager : public GameObj_Base {
@@ -210,7 +203,7 @@ class Player_Car : public TouchReceiver {
   float f_ChangeRoadTime = 0.35f;
   eng::Transform* m_Ray_point = nullptr;
   float f_Check_distance = 0.1f;
-  uint32_t m_Obstacle_mask = 0;
+  eng::LayerMask m_Obstacle_mask{eng::Layers::Bit(eng::Layers::Obstacles)};
   bool b_ray_enable = false;
   float f_SlowDown_time = 1;
   float f_SlowDown_speed = 0.25f;

@@ -18,31 +18,6 @@ namespace {
 
 template <class T> using Setter = std::function<bool(T&, const nlohmann::json&, eng::FieldContext&)>;
 
-// A layer mask: a number (bit n = layer n) or a list of layer names.
-template <class T, class C> Setter<T> Mask(uint32_t C::*member) {
-  return [member](T& t, const nlohmann::json& j, eng::FieldContext& c) {
-    if (j.is_number_unsigned() && j.get<uint64_t>() <= 0xFFFFFFFFull) {
-      t.*member = static_cast<uint32_t>(j.get<uint64_t>());
-      return true;
-    }
-    if (!j.is_array()) {
-      c.error = "expected a layer mask (a number or a list of layer names), got " + eng::JsonKind(j);
-      return false;
-    }
-    uint32_t m = 0;
-    for (const auto& e : j) {
-      int layer = e.is_string() ? eng::Layers::NameToLayer(e.get<std::string>()) : -1;
-      if (layer < 0) {
-        c.error = "unknown layer " + (e.is_string() ? "'" + e.get<std::string>() + "'" : eng::JsonKind(e));
-        return false;
-      }
-      m |= 1u << layer;
-    }
-    t.*member = m;
-    return true;
-  };
-}
-
 // A float the code divides by or steps with: it must be above zero.
 template <class T, class C> Setter<T> Positive(float C::*member) {
   return [member](T& t, const nlohmann::json& j, eng::FieldContext& c) {
@@ -127,7 +102,7 @@ void RegisterRoadTypes() {
       .field("f_ChangeRoadTime", &Player_Car::f_ChangeRoadTime)
       .field("m_Ray_point", &Player_Car::m_Ray_point)
       .field("f_Check_distance", &Player_Car::f_Check_distance)
-      .field("m_Obstacle_mask", Mask<Player_Car>(&Player_Car::m_Obstacle_mask))
+      .field("m_Obstacle_mask", &Player_Car::m_Obstacle_mask)
       .field("f_SlowDown_time", &Player_Car::f_SlowDown_time)
       .field("f_SlowDown_speed", &Player_Car::f_SlowDown_speed)
       .field("a_SlowDownCurve", &Player_Car::a_SlowDownCurve)
@@ -189,7 +164,7 @@ void RegisterRoadTypes() {
       .field("f_ChangeRoadTime", &Road_Obstacle_Car::f_ChangeRoadTime)
       .field("m_Ray_point", &Road_Obstacle_Car::m_Ray_point)
       .field("f_Check_distance", &Road_Obstacle_Car::f_Check_distance)
-      .field("m_Obstacle_mask", Mask<Road_Obstacle_Car>(&Road_Obstacle_Car::m_Obstacle_mask))
+      .field("m_Obstacle_mask", &Road_Obstacle_Car::m_Obstacle_mask)
       .field("v_delay_TryChangeLine", &Road_Obstacle_Car::v_delay_TryChangeLine);
 
   Types::Add<Obstacles_Detector>("Obstacles_Detector");

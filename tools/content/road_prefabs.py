@@ -159,16 +159,18 @@ def houses_front():
     return out
 
 
-FINALS = [("small_Hippo", "hippopotamus.svg", "house-with-garden.svg"),
-          ("small_Giraf", "giraffe.svg", "house.svg"),
-          ("small_Elefant", "elephant.svg", "house-with-garden.svg"),
-          ("small_Monkey", "monkey.svg", "house.svg")]
+# The road patients: the second looks of four species (their close-up looks carry the
+# first-aid plans of the ambulance).
+FINALS = [("small_Hippo_2", "hippopotamus.svg", "house-with-garden.svg"),
+          ("small_Giraf_2", "giraffe.svg", "house.svg"),
+          ("small_Elefant_2", "elephant.svg", "house-with-garden.svg"),
+          ("small_Lion_2", "lion.svg", "house.svg")]
 
 
 def final_houses():
     out = []
     for i, (animal, face, pic) in enumerate(FINALS):
-        bubble = obj("Bubble", pos=[0.05, 0.72, -0.5], active=False, scale=[0.9, 0.9, 1], comps=[
+        bubble = obj("Bubble", pos=[0.05, 0.72, -0.5], active=False, layer="Buttons", scale=[0.9, 0.9, 1], comps=[
             comp("Cloud_Script", m_TimeScale="#TimeScale", m_Button="#ButtonBase",
                  a_Click_Sound="sounds/s_Cloud1_Touch.json", a_StartSound="s_Magic_1"),
             comp("TimeScale", m_curve2=[[0, 1], [0.5, 1.08], [1, 1]], m_TimeScale=1, b_Z_axis=False),
@@ -365,12 +367,7 @@ def build():
              "_animation": "idle_stand"},
             {"_descript": "walks to the ambulance", "_point2": "./GrassFront/Finish/PatientEnd",
              "_animalscaleKoef": False, "_moveTime": 1.6, "_animation": "move"}],
-        m_Help_Fingers=[hint_tap, hint_swipe, hint_bubble],
-        m_all_GameObj=[
-            "./Road/Items#Road_Items_Randomizer",
-            "./Ambulance#Player_Car",
-            "./HousesFront/Departure#Road_Hospital_manager",
-        ])
+        m_Help_Fingers=[hint_tap, hint_swipe, hint_bubble])
     return obj("RoadTrip", comps=[manager], children=[
         obj("Sky", pos=[0, 0.55, 9], scale=[14, 1.6, 1], comps=[sprite(O + "square.svg", -60, color="#8fd0f2")]),
         obj("Sun", pos=[1.2, 0.78, 8.5], scale=1.3, comps=[sprite(E + "sun-with-face.svg", -58)]),
@@ -397,6 +394,77 @@ def build():
                                              box2d([0.05, 4], trigger=True)]),
         obj("ObstaclesDetector", pos=[1.6, -0.63, 0], comps=[comp("Obstacles_Detector"),
                                                              box2d([8.6, 1.0], trigger=True)]),
+    ])
+
+
+# ---------------------------------------------------------------- the ambulance interior
+
+def masked(path, order):
+    f = sprite(path, order)
+    f["fields"]["maskInteraction"] = "VisibleInsideMask"
+    return f
+
+
+def mask(path, back, front):
+    return comp("SpriteMask", sprite=path, isCustomRangeActive=True, backSortingOrder=back, frontSortingOrder=front)
+
+
+def slider(name, pic, scale, start, end, time, report=False, order=-40):
+    mover = comp("MovePointToPoint", m_Point1=f"../Points/{name}From", m_Point2=f"../Points/{name}To",
+                 f_move_time=time)
+    if report:
+        mover["fields"]["m_manager_at_end"] = "/AidCar#AidCar_Manager"
+    return (obj(name, pos=start, scale=scale, comps=[sprite(O + pic, order), mover]),
+            [obj(f"{name}From", pos=start), obj(f"{name}To", pos=end)])
+
+
+def aid_car():
+    cabinet, cab_pts = slider("Cabinet", "aid_cabinet.svg", 0.9, [-3.4, -0.25, 6], [-1.05, -0.25, 6], 0.6)
+    drip, drip_pts = slider("Drip", "aid_drip.svg", 0.9, [0.95, 1.8, 5], [0.95, -0.08, 5], 0.7, report=True)
+    pulses = [obj(f"Pulse{i}", pos=[0.5 * i, 0, 0], comps=[masked(O + "aid_pulse.svg", -29)]) for i in range(3)]
+    monitor = obj("Monitor", pos=[-0.95, 0.55, 6.5], scale=0.85, comps=[
+        comp("AidCar_Monitor", m_HeartBlinker="./Heart#SinColorBlinker", m_Pulses_tr="./Trace",
+             m_Pulses=[f"./Trace/Pulse{i}" for i in range(3)], v_Puls_offset=[0.5, 0, 0], f_move_speed=0.35,
+             m_end_point="./End"),
+        sprite(O + "aid_monitor.svg", -32),
+    ], children=[
+        obj("Screen", pos=[0, 0.02, 0], comps=[mask(O + "square.svg", -31, -28)], scale=[1.56, 0.87, 1]),
+        obj("Trace", pos=[-0.75, 0.02, -0.01], children=pulses),
+        obj("End", pos=[0.75, 0, 0]),
+        obj("Heart", pos=[0.62, 0.3, -0.02], scale=0.55, comps=[
+            sprite(E + "beating-heart.svg", -27),
+            comp("SinColorBlinker", m_render="#SpriteRenderer", m_Color1="#ffffff", m_Color2="#ff9aa8",
+                 f_ColorSpeed=6)]),
+    ])
+    window = obj("Window", pos=[0.55, 0.5, 7], scale=[1.0, 1.0, 1], children=[
+        obj("Glass", comps=[sprite(O + "aid_window_glass.svg", -57), mask(O + "aid_window_glass.svg", -57, -54)]),
+        obj("Frame", pos=[0, 0, -0.01], comps=[sprite(O + "aid_window.svg", -52)]),
+    ])
+    passer = obj("Passer", pos=[0, 0, 6.9], comps=[
+        comp("AidMachine_Mover", m_PointLeft="./Left", m_PointRight="./Right", m_CarMover="./Vehicle#MovePointToPoint",
+             v_betweens_car_delay=[1.5, 4], m_Offset=[0.4, 0, 0])], children=[
+        obj("Left", pos=[-3, 0.3, 6.9]),
+        obj("Right", pos=[3, 0.3, 6.9]),
+        # The picture faces right at scale 1 (the art set's cars face left).
+        obj("Vehicle", pos=[-3, 0.3, 6.9], active=False, comps=[comp("MovePointToPoint", f_move_time=2.6)], children=[
+            obj("Look", pos=[0, 0.07, 0], scale=[-1.3, 1.3, 1], comps=[masked(E + "automobile.svg", -55)])]),
+    ])
+    manager = comp("AidCar_Manager", b_BackButtonAtStart=True,
+                   m_Accesories=["./Cabinet#MovePointToPoint", "./Drip#MovePointToPoint"],
+                   m_Animal_point="./PatientPoint", m_Pillow="./Stretcher/Pillow",
+                   m_Animal_movePoints=[{"_descript": "climbs onto the stretcher", "_point1": "./PatientPath/Door",
+                                         "_point2": "./PatientPoint", "_animalscaleKoef": False, "_moveTime": 0.8,
+                                         "_animation": "seat"}])
+    return obj("AidCar", comps=[manager], children=[
+        obj("Wall", pos=[0, 0.2, 9], scale=[14, 3.2, 1], comps=[sprite(O + "square.svg", -60, color="#e6f4f1")]),
+        obj("Stripe", pos=[0, -0.12, 8.9], scale=[14, 0.09, 1], comps=[sprite(O + "square.svg", -59, color="#ff6f7d")]),
+        obj("Floor", pos=[0, -0.9, 8.8], scale=[14, 0.5, 1], comps=[sprite(O + "square.svg", -58, color="#b6c3d1")]),
+        window, passer, monitor, cabinet, drip,
+        obj("Points", children=cab_pts + drip_pts),
+        obj("Stretcher", pos=[0.05, -0.62, 4], scale=[1.3, 1.3, 1], comps=[sprite(O + "aid_stretcher.svg", -20)],
+            children=[obj("Pillow", pos=[-0.5, 0.2, -0.01], scale=[0.7, 0.7, 1], comps=[sprite(O + "aid_pillow.svg", -19)])]),
+        obj("PatientPoint", pos=[0.05, -0.48, 1]),
+        obj("PatientPath", children=[obj("Door", pos=[2.6, -0.6, 1])]),
     ])
 
 
@@ -440,8 +508,12 @@ def main():
     road = {"_about": "The road-trip area. Written by tools/content/road_prefabs.py; edit that, not this.",
             **build()}
     write("road_trip.json", road)
+    aid = {"_about": "The ambulance interior. Written by tools/content/road_prefabs.py; edit that, not this.",
+           **aid_car()}
+    write("aid_car.json", aid)
     used = set()
     pictures(road, used)
+    pictures(aid, used)
     add_to_manifest(used)
 
 

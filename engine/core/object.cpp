@@ -456,10 +456,26 @@ void World::Sync(Component* c) {
 }
 
 void World::SyncSubtree(GameObject* root) {
-  std::vector<GameObject*> sub;
+  // Hooks may activate other objects, so each nesting level has its own lists, kept
+  // from call to call: showing and hiding pooled objects allocates nothing.
+  // (Everything runs on the main thread, so the lists are shared by every world.)
+  struct SyncScratch {
+    std::vector<GameObject*> sub, changed;
+  };
+  static std::vector<std::unique_ptr<SyncScratch>> levels;
+  static size_t depth = 0;
+  if (depth == levels.size()) levels.push_back(std::make_unique<SyncScratch>());
+  SyncScratch& scratch = *levels[depth];
+  ++depth;
+  struct Leave {
+    ~Leave() { --depth; }
+  } leave;
+  std::vector<GameObject*>& sub = scratch.sub;
+  std::vector<GameObject*>& changed = scratch.changed;
+  sub.clear();
+  changed.clear();
   root->CollectSubtree(sub);
   // Update every flag first so hooks see a consistent hierarchy.
-  std::vector<GameObject*> changed;
   for (GameObject* go : sub) {
     Transform* p = go->transform_->parent_;
     bool now = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);

@@ -419,10 +419,10 @@ def slider(name, pic, scale, start, end, time, report=False, order=-40):
 
 
 def aid_car():
-    cabinet, cab_pts = slider("Cabinet", "aid_cabinet.svg", 0.9, [-3.4, -0.25, 6], [-1.05, -0.25, 6], 0.6)
+    cabinet, cab_pts = slider("Cabinet", "aid_cabinet.svg", 0.75, [-3.4, -0.35, 6], [-0.98, -0.35, 6], 0.6)
     drip, drip_pts = slider("Drip", "aid_drip.svg", 0.9, [0.95, 1.8, 5], [0.95, -0.08, 5], 0.7, report=True)
     pulses = [obj(f"Pulse{i}", pos=[0.5 * i, 0, 0], comps=[masked(O + "aid_pulse.svg", -29)]) for i in range(3)]
-    monitor = obj("Monitor", pos=[-0.95, 0.55, 6.5], scale=0.85, comps=[
+    monitor = obj("Monitor", pos=[-0.72, 0.6, 6.5], scale=0.72, comps=[
         comp("AidCar_Monitor", m_HeartBlinker="./Heart#SinColorBlinker", m_Pulses_tr="./Trace",
              m_Pulses=[f"./Trace/Pulse{i}" for i in range(3)], v_Puls_offset=[0.5, 0, 0], f_move_speed=0.35,
              m_end_point="./End"),
@@ -436,15 +436,15 @@ def aid_car():
             comp("SinColorBlinker", m_render="#SpriteRenderer", m_Color1="#ffffff", m_Color2="#ff9aa8",
                  f_ColorSpeed=6)]),
     ])
-    window = obj("Window", pos=[0.55, 0.5, 7], scale=[1.0, 1.0, 1], children=[
+    window = obj("Window", pos=[0.5, 0.52, 7], scale=[0.85, 0.85, 1], children=[
         obj("Glass", comps=[sprite(O + "aid_window_glass.svg", -57), mask(O + "aid_window_glass.svg", -57, -54)]),
         obj("Frame", pos=[0, 0, -0.01], comps=[sprite(O + "aid_window.svg", -52)]),
     ])
     passer = obj("Passer", pos=[0, 0, 6.9], comps=[
         comp("AidMachine_Mover", m_PointLeft="./Left", m_PointRight="./Right", m_CarMover="./Vehicle#MovePointToPoint",
              v_betweens_car_delay=[1.5, 4], m_Offset=[0.4, 0, 0])], children=[
-        obj("Left", pos=[-3, 0.3, 6.9]),
-        obj("Right", pos=[3, 0.3, 6.9]),
+        obj("Left", pos=[-3, 0.36, 6.9]),
+        obj("Right", pos=[3, 0.36, 6.9]),
         # The picture faces right at scale 1 (the art set's cars face left).
         obj("Vehicle", pos=[-3, 0.3, 6.9], active=False, comps=[comp("MovePointToPoint", f_move_time=2.6)], children=[
             obj("Look", pos=[0, 0.07, 0], scale=[-1.3, 1.3, 1], comps=[masked(E + "automobile.svg", -55)])]),

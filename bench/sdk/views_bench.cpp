@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
 #include "engine/physics/types.h"
 #include "engine/platform/device.h"
 #include "engine/platform/prefs.h"

@@ -59,8 +59,9 @@ class Game_Manager : public GameObj_Base {
 
 // The five areas. Each area's own behaviour lives with the area; here they carry
 // the shared behaviour of Game_Manager.
-// StartMenu_manager lives in game/hospital/start_menu.h, RoadTrip_manager in
-// game/minigames/road_trip.h, AidCar_Manager in game/minigames/aid_car.h.
+// StartMenu_manager lives in game/hospital/start_menu.h, Cabinet_manager in
+// game/hospital/cabinet_manager.h, RoadTrip_manager in game/minigames/road_trip.h,
+// AidCar_Manager in game/minigames/aid_car.h.
 // The areas whose own behaviour is still to come: until then each hands touches back
 // to the child once its fade-in is over, so the back button leads out of it.
 class Area_Standin_manager : public Game_Manager {
@@ -69,9 +70,6 @@ class Area_Standin_manager : public Game_Manager {
 };
 class MainMenu_manager : public Area_Standin_manager {
   ENG_COMPONENT(MainMenu_manager)
-};
-class Cabinet_manager : public Area_Standin_manager {
-  ENG_COMPONENT(Cabinet_manager)
 };
 
 }  // namespace game

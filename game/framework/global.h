@@ -18,6 +18,9 @@ struct Global {
                      help_candy = true, help_Leyka = true, help_TrashBox = true, help_CabinetDust = true,
                      help_Bottles = true, help_spray_angina = true, help_Shpatel = true, help_Ingalyator = true,
                      help_Eye_items = true, help_Glass_Oprava = true, help_Glass_Lens = true;
+  // First-time hints of the instruments a tray carries.
+  static inline bool help_bint = true, help_spray_mixture = true, help_pincet = true, help_earDrops = true,
+                     help_Handkerchief = true;
 
   // Completion tags.
   static inline const std::string str_TimeScale = "time_scale";

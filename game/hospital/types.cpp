@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "game/hospital/animal_base.h"
+#include "game/instruments/types.h"
 #include "game/instruments/props.h"
 #include "game/motion/path_movers.h"
 #include "game/motion/time_scale.h"
@@ -47,6 +48,7 @@ void RegisterHospitalTypes() {
       .field("f_PhoneTalkDelay", &Animal_Doctor::f_PhoneTalkDelay)
       .field("v_AfterPhoneMovePoints", &Animal_Doctor::v_AfterPhoneMovePoints)
       .method("PhoneCall", &Animal_Doctor::PhoneCall);
+  RegisterCabinetTypes();
 }
 
 }  // namespace game

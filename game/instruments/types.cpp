@@ -28,6 +28,7 @@ void RegisterInstrumentTypes() {
       .field("f_time_scale", &GameObj_List::f_time_scale)
       .field("a_scale_curve", &GameObj_List::a_scale_curve)
       .method("ScaleBones", &GameObj_List::ScaleBones);
+  RegisterCabinetInstrumentTypes();
 }
 
 }  // namespace game

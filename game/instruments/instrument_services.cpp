@@ -89,11 +89,6 @@ void DropHeld() {
   if (auto* ctrl = dynamic_cast<TouchItemControl*>(sm->m_itemController)) ctrl->ItemFree();
 }
 
-void EnableController(bool value) {
-  Scene_Manager* sm = Scene_Manager::insta;
-  if (sm && sm->m_itemController) sm->m_itemController->m_enabled = value;
-}
-
 void StartHint(G_Following_Item& item, int finger, eng::Transform* from, eng::Transform* to) {
   if (finger < 0 || finger >= static_cast<int>(item.m_Help_Fingers.size())) return;
   Fingers_Manager* fm = Fingers_Manager::insta;

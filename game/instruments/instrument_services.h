@@ -48,8 +48,6 @@ void StopLoop3();
 // The drag controller lets the held instrument go (an instrument whose work is
 // done drops itself).
 void DropHeld();
-// The drag controller is switched on or off (a frightened patient).
-void EnableController(bool value);
 
 // A first-time hint: when the flag is set it is cleared, and hint finger `finger`
 // of the instrument runs from `from` to `to` (their positions replace the record's

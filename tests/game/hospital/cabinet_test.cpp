@@ -34,7 +34,7 @@ struct Cabinet : CabinetFixture {
 
   void BandageAll() {
     for (size_t i = 0; i < bints.size(); ++i) {
-      ASSERT_TRUE(StepUntil([&] { return AtRest(bints[i]) && ctrl->m_enabled; })) << "bandage " << i;
+      ASSERT_TRUE(StepUntil([&] { return AtRest(bints[i]) && !ctrl->TakingBlocked(); })) << "bandage " << i;
       Drag(bints[i], wounds[i]->transform()->position(), static_cast<int>(i));
       ASSERT_TRUE(StepUntil([&] { return !bints[i]->gameObject()->activeSelf(); })) << "bandage " << i;
     }
@@ -64,7 +64,7 @@ TEST_F(Cabinet, PlanIsHandedOutInOrderAndTheCandyCuresAndLeaves) {
   float gone = eng::Time::time();
   ASSERT_TRUE(StepUntil([&] { return candy->gameObject()->activeSelf(); }));
   EXPECT_NEAR(eng::Time::time() - gone, 1.0f, 2 * dt);
-  ASSERT_TRUE(StepUntil([&] { return AtRest(candy) && ctrl->m_enabled; }));
+  ASSERT_TRUE(StepUntil([&] { return AtRest(candy) && !ctrl->TakingBlocked(); }));
   EXPECT_EQ(candy->m_Help_Blinker, std::vector<game::SinColorBlinker*>{mouth});
 
   Drag(candy, mouth->transform()->position());
@@ -91,12 +91,12 @@ TEST_F(Cabinet, ArrivingInstrumentsFrightenThePatientButCandiesDoNot) {
   Enter();
   ASSERT_NO_FATAL_FAILURE(ToCloseUp());
   ASSERT_TRUE(StepUntil([&] { return desk->b_OnScreen; }));
-  EXPECT_FALSE(ctrl->m_enabled);  // frightened: the tray cannot be used at once
+  EXPECT_TRUE(ctrl->TakingBlocked());  // frightened: the tray cannot be used at once
   Seconds(0.8f);
-  EXPECT_TRUE(ctrl->m_enabled);
+  EXPECT_FALSE(ctrl->TakingBlocked());
   BandageAll();
   ASSERT_TRUE(StepUntil([&] { return candy->b_OnScreen; }));
-  EXPECT_TRUE(ctrl->m_enabled);
+  EXPECT_FALSE(ctrl->TakingBlocked());
   int frights = 0;
   for (auto& e : rig::Events("sound"))
     if (e["name"] == "test/fear.json") ++frights;

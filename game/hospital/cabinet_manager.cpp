@@ -68,6 +68,13 @@ bool MovesOnJob(const std::string& j) {
 
 // ================================================================ dust and bottles
 
+void Cabinet_Dust_manager::Init() {
+  GameObj_Base::Init();
+  Instruments_manager* im = inst::Instruments();
+  if (!im || EntryOf(EInstrument::_mixtureBottle)) return;
+  im->m_Instruments.push_back({"_mixtureBottle", EInstrument::_mixtureBottle, m_Mixtures});
+}
+
 void Cabinet_Dust_manager::FirstInit() {
   for (item_Mark* d : m_Dusts)
     if (d) d->SetObjActive(false);
@@ -155,8 +162,10 @@ float Locker_cabinet::DoorTime() const {
 
 void Locker_cabinet::Spawn() {
   SetObjActive(true);
-  if (m_mover) m_mover->Spawn(Vec2i{0, 0});
   inst::SetJob(Global::job_Bottles, static_cast<int>(m_Bottles._points.size()));
+  // Without a path the locker is simply there.
+  if (m_mover) m_mover->Spawn(Vec2i{0, 0});
+  else Complite();
 }
 
 void Locker_cabinet::Complite() {
@@ -190,6 +199,7 @@ eng::Routine Locker_cabinet::IDoorsClosed(float wait) {
   co_await eng::WaitSeconds(wait);
   b_Ready = true;
   if (m_mover) m_mover->Play(Vec2i{1, 1});
+  else Complite();
 }
 
 eng::Routine Locker_cabinet::IBack() {

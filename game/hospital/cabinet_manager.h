@@ -42,6 +42,9 @@ class Cabinet_Dust_manager : public GameObj_Base {
   int i_need_dusts = 0;
   Cabinet_manager* m_Cabinet_manager = nullptr;
 
+  // The shelf's bottles become the instrument registry's potion bottles (the locker's
+  // tray carries them) unless the registry lists its own.
+  void Init() override;
   // A fresh shelf: no dust, every bottle shown in a new random order, the whole
   // dust budget.
   void FirstInit();

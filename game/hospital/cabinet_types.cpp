@@ -1,6 +1,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/type_registry.h"
 #include "game/hospital/cabinet_manager.h"
+#include "game/hospital/plan_checks.h"
 #include "game/instruments/props.h"
 #include "game/instruments/types.h"
 
@@ -48,6 +49,7 @@ void RegisterCabinetTypes() {
       .method("Cleaning", &Cabinet_manager::Cleaning)
       .method("AfterFade_2", &Cabinet_manager::AfterFade_2)
       .method("RenamePanels", &Cabinet_manager::RenamePanels);
+  RegisterPlanChecks();
 }
 
 }  // namespace game

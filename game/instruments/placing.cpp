@@ -281,6 +281,8 @@ void item_MixtureBottle::On_Target_Position() {
   m_enabled = true;
   eng::Vec3 p = m_target->transform()->position();
   eng::Transform* tr = transform();
+  // Back on the shelf: the tray leaves without it.
+  if (m_parent) tr->SetParent(m_parent, true);
   tr->setPosition({p.x, p.y, tr->position().z});
   HelpBlinkerSet(false, true);
   if (m_Shadow) m_Shadow->SetActive(true);

@@ -56,6 +56,7 @@ struct CabinetFixture : rig::Fixture {
   eng::GameObject* closeUp = nullptr;  // parent of the big patient's marks
   eng::Transform *door = nullptr, *chair = nullptr, *bigPlace = nullptr;
   float dt = 0.05f;
+  bool inited_ = false;
 
   virtual void Screen() { eng::Screen::SetSize(800, 400); }
 
@@ -239,9 +240,12 @@ struct CabinetFixture : rig::Fixture {
 
   // Every component's Init, then the cabinet is entered as a scene switch enters it.
   void Enter(game::EAnimal chosen = game::EAnimal::small_Giraf) {
-    std::vector<game::GameObj_Base*> all;
-    world->FindComponents(all, true);
-    for (game::GameObj_Base* c : all) c->Init();
+    if (!inited_) {
+      std::vector<game::GameObj_Base*> all;
+      world->FindComponents(all, true);
+      for (game::GameObj_Base* c : all) c->Init();
+      inited_ = true;
+    }
     am->Init_AtStart();
     im->Init_AtStart();
     game::Global::game_choosed_animal = chosen;

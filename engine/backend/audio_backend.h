@@ -1,6 +1,7 @@
 #pragma once
 // The audio devices: SDL_mixer on the speakers, or a recorder that plays nothing and
-// keeps a log of every voice started and stopped (headless runs, tests, the harness).
+// keeps a log of every voice started and stopped (headless runs, tests, the harness); the
+// log holds the most recent 10,000 to 20,000 events, so a long run stays bounded.
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>

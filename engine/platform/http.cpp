@@ -213,6 +213,19 @@ std::string PercentEncode(std::string_view text) {
   return out;
 }
 
+HeadLine ParseHeadLine(std::string_view line, HttpHeader& header) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.substr(0, 5) == "HTTP/") return HeadLine::Status;
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return HeadLine::Other;
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  header.name.assign(line.substr(0, colon));
+  header.value.assign(value);
+  return HeadLine::Header;
+}
+
 std::string PercentDecode(std::string_view text) {
   auto hex = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';

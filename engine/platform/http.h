@@ -99,6 +99,13 @@ std::string CheckUrl(std::string_view url);
 std::string CheckHeaders(const HttpHeaders& headers);
 std::string CheckFields(const std::vector<HttpField>& fields);
 
+// One line of a response head, as it arrives (line breaks at the end are dropped): a
+// status line ("HTTP/1.1 200 OK": a new response begins, after a redirect or a
+// "100 Continue"), a header (name and value, blanks around the value dropped) or
+// anything else (the empty line, a line without a name), which is ignored.
+enum class HeadLine { Status, Header, Other };
+HeadLine ParseHeadLine(std::string_view line, HttpHeader& header);
+
 // A boundary that occurs in no field value or name. `candidate` supplies tries (tests);
 // by default random ones are drawn.
 std::string ChooseBoundary(const std::vector<HttpField>& fields, const std::function<std::string()>& candidate = {});

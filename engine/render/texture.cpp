@@ -229,20 +229,21 @@ bool Texture::ParseSvgSize(std::span<const uint8_t> svg, int& w, int& h) {
   float fw = 0, fh = 0;
   bool hasW = Attr(tag, "width", sw) && Number(sw, fw);
   bool hasH = Attr(tag, "height", sh) && Number(sh, fh);
-  if (hasW && hasH) {
-    w = static_cast<int>(std::ceil(fw));
-    h = static_cast<int>(std::ceil(fh));
-    return w > 0 && h > 0 && w <= 16384 && h <= 16384;
-  }
+  // Sizes come from outside: each side is bounded while it is still a float, before any
+  // conversion or arithmetic (a side of 1e10 would overflow an int).
+  constexpr float kMaxSide = 16384.0f;
+  auto sides = [&](float fx, float fy) {
+    if (!(fx > 0 && fx <= kMaxSide && fy > 0 && fy <= kMaxSide)) return false;
+    w = static_cast<int>(std::ceil(fx));
+    h = static_cast<int>(std::ceil(fy));
+    return true;
+  };
+  if (hasW && hasH) return sides(fw, fh);
   if (Attr(tag, "viewBox", vb)) {
     for (char& c : vb)
       if (c == ',') c = ' ';
     float x = 0, y = 0, vw = 0, vh = 0;
-    if (std::sscanf(vb.c_str(), "%f %f %f %f", &x, &y, &vw, &vh) == 4 && vw > 0 && vh > 0) {
-      w = static_cast<int>(std::ceil(vw));
-      h = static_cast<int>(std::ceil(vh));
-      return w <= 16384 && h <= 16384;
-    }
+    if (std::sscanf(vb.c_str(), "%f %f %f %f", &x, &y, &vw, &vh) == 4) return sides(vw, vh);
   }
   return false;
 }

@@ -444,7 +444,8 @@ std::string ZelkCenter::UrlSite() const {
 std::string ZelkCenter::UrlMoreGames() const {
   const StoreAddresses& a = Addresses();
   switch (Store()) {
-    case EStoreType::_GOOGLE_PLAY: return a.googlePlaySearch + QueryValue("pub:" + m_developerName);
+    // The store reads "pub:" as the search kind: it stays as it is, the name is encoded.
+    case EStoreType::_GOOGLE_PLAY: return a.googlePlaySearch + "pub:" + QueryValue(m_developerName);
     case EStoreType::_HUAWEI: return a.huaweiShare + "C" + QueryValue(Package());
     case EStoreType::_AMAZON: return a.amazonSearch + QueryValue(m_developerName);
     default: return "";

@@ -206,17 +206,20 @@ void ZSDK::SharedImage(const std::string& _titleOrUrl, const std::string& _image
 }
 
 void ZSDK::CheckPermissionCamera(DL_OnCheckPermissionCamera _onButtonResponce) {
-  if (mDL_onButtonResponce_CheckPermissionCamera) return;  // one request at a time
   if (!_onButtonResponce) _onButtonResponce = [](EButtonResponse) {};
-  mDL_onButtonResponce_CheckPermissionCamera = std::move(_onButtonResponce);
-  client_->CheckPermissionCamera();
+  // One question to the plugin at a time; a request while it is open waits for the same
+  // answer (dropping it would leave its caller waiting for good).
+  const bool asking = !ml_cameraWaiting.empty();
+  ml_cameraWaiting.push_back(std::move(_onButtonResponce));
+  if (!asking) client_->CheckPermissionCamera();
 }
 
 void ZSDK::OnCheckPermissionCamera(EButtonResponse _buttonResponse) {
   eng::log::Info(std::string("UUU: ZSDK: OnCheckPermissionCamera: _buttonResponse = ") + EnumName(_buttonResponse));
-  auto cb = std::move(mDL_onButtonResponce_CheckPermissionCamera);
-  mDL_onButtonResponce_CheckPermissionCamera = nullptr;
-  if (cb) cb(_buttonResponse);
+  auto waiting = std::move(ml_cameraWaiting);
+  ml_cameraWaiting.clear();
+  for (auto& cb : waiting)
+    if (cb) cb(_buttonResponse);
 }
 
 void ZSDK::OnCrashReport(const std::string& _crashDetails, const std::string& _messageError) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sdk/core/callbacks.h"
 #include "sdk/core/facades/zelk_types.h"
@@ -85,7 +86,8 @@ class ZSDK final : public IZSDK, public IOnZSDK {
   void OnCrashReport(const std::string& _crashDetails, const std::string& _messageError) override;
 
   IClientAds* mi_clientAds() const;
-  DL_OnCheckPermissionCamera mDL_onButtonResponce_CheckPermissionCamera;
+  // The callers waiting for the camera permission's answer, first asker first.
+  std::vector<DL_OnCheckPermissionCamera> ml_cameraWaiting;
 
   ~ZSDK() override;
 

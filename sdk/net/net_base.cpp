@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/platform/gzip.h"
+#include "engine/platform/picture_check.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "sdk/core/build_config.h"
@@ -355,6 +356,8 @@ eng::Routine NetBase::IEEvents() {
         data += ']';
         AddPostParams(fields, Keys::_DATA, data);
         m_isSendAndWait = true;
+        m_batchSize = ml_events.size();
+        m_droppedFromBatch = 0;
         auto info = std::make_shared<NetInfo>(
             [this](const std::string& text, const std::any& status) { OnReceiveSendEvents(text, status); },
             std::move(fields), m_urlRequestEvents);
@@ -366,18 +369,35 @@ eng::Routine NetBase::IEEvents() {
   }
 }
 
+void NetBase::PushEvent(std::string event) {
+  if (ml_events.size() >= kMaxEvents) {
+    // Full (the channel has been failing for long): the oldest goes, and is counted.
+    ml_events.erase(ml_events.begin());
+    ++m_eventsDropped;
+    if (m_isSendAndWait && m_droppedFromBatch < m_batchSize) ++m_droppedFromBatch;
+    if (m_eventsDropped == 1 || m_eventsDropped % 100 == 0)
+      eng::log::Warn("analytics: the event list is full; " + std::to_string(m_eventsDropped) + " oldest dropped so far");
+  }
+  ml_events.push_back(std::move(event));
+}
+
 void NetBase::OnReceiveSendEvents(const std::string& text, const std::any& status) {
   const bool* ok = std::any_cast<bool>(&status);
   if (ok && *ok) {
     int n = TEvents::Parse(text);
-    if (n < 0 || static_cast<size_t>(n) > ml_events.size()) {
+    // The answer counts from the front of the batch as it was sent; events of it dropped
+    // for room since are no longer in the list.
+    const size_t gone = std::min(m_droppedFromBatch, n > 0 ? static_cast<size_t>(n) : size_t{0});
+    if (n < 0 || static_cast<size_t>(n) > m_batchSize || static_cast<size_t>(n) - gone > ml_events.size()) {
       ReportError("NetBase", "OnReceiveSendEvents", "402",
                   "cannot remove " + std::to_string(n) + " events from a list of " + std::to_string(ml_events.size()));
     } else {
-      ml_events.erase(ml_events.begin(), ml_events.begin() + n);
+      ml_events.erase(ml_events.begin(), ml_events.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(n) - gone));
     }
   }
   m_isSendAndWait = false;
+  m_batchSize = 0;
+  m_droppedFromBatch = 0;
 }
 
 // ---- images ----
@@ -395,12 +415,24 @@ eng::Routine NetBase::IELoadImage(std::string url, std::function<void(std::share
       co_await eng::WaitUntil([waiting] { return waiting->done; });
     }
   std::shared_ptr<eng::Texture> texture;
+  std::string why = "no picture";
   if (state->result.ok() && !state->result.body.empty()) {
-    texture = eng::Texture::FromBytes(std::span<const uint8_t>(state->result.body.data(), state->result.body.size()),
-                                      eng::AddressPath(url));
-    if (texture && texture->missing()) texture.reset();
+    const std::span<const uint8_t> bytes(state->result.body.data(), state->result.body.size());
+    // Only PNG and JPEG of a bounded size, within a bounded number of bytes, come from the
+    // network; anything else is refused before it is decoded. The studio's own creatives
+    // are still SVG, whose size the SVG size parser bounds.
+    eng::picture::Info info;
+    eng::picture::Limits limits;
+    limits.acceptSvg = true;
+    if (eng::picture::Check(bytes, info, why, limits)) {
+      texture = eng::Texture::FromBytes(bytes, eng::AddressPath(url));
+      if (texture && texture->missing()) texture.reset();
+      if (!texture) why = "the picture does not decode";
+    } else {
+      eng::log::Warn("net: picture " + eng::AddressPath(url) + " refused: " + why);
+    }
   }
-  TraceResult("_IMAGE", texture != nullptr, state->result.status, texture ? "" : "no picture");
+  TraceResult("_IMAGE", texture != nullptr, state->result.status, texture ? "" : why);
   if (done) done(texture);
 }
 

@@ -108,7 +108,13 @@ class NetBase {
   eng::RoutineHandle m_routineOthers;
   std::string m_uID = "0";
   std::string m_urlRequestEvents;
-  std::vector<std::string> ml_events;
+  std::vector<std::string> ml_events;  // at most kMaxEvents: the oldest are dropped first
+  static constexpr size_t kMaxEvents = 500;
+  size_t m_eventsDropped = 0;        // events dropped for room, since the start
+  size_t m_droppedFromBatch = 0;     // of those, taken from the front of the batch in flight
+  size_t m_batchSize = 0;            // events in the batch in flight
+  // Appends an analytics event, dropping the oldest when the list is full.
+  void PushEvent(std::string event);
   eng::RoutineHandle m_routineEvents;
   bool m_isSendAndWait = false;
   bool m_firstInitSent = false;  // the first init request (with its short time-out) went out

@@ -215,7 +215,7 @@ std::string NetRequest::EventJson(const std::string& name, const std::string& su
 
 void NetRequest::AddEvents(const std::string& name, const std::string& subName, const std::string& extra,
                            int64_t value) {
-  ml_events.push_back(EventJson(name, subName, extra, value, ThreadTimer::GetUnixTimeStampMiliSeconds()));
+  PushEvent(EventJson(name, subName, extra, value, ThreadTimer::GetUnixTimeStampMiliSeconds()));
 }
 
 void NetRequest::LoadTexture(const std::string& url, Dl_OnLoadTexture onLoad) { NetBase::LoadTexture(url, std::move(onLoad)); }

@@ -199,19 +199,26 @@ class DesktopPlugin::Unit final : public Object, public std::enable_shared_from_
     if (m == "SetGravity" && IsInt(a, 0)) {
       gravity_ = std::get<int32_t>(a[0]);
     } else if (m == "Load" && IsString(a, 0) && IsInt(a, 1)) {
+      // As on the device, a destroyed unit loads again (a banner's next rotation); what
+      // was still due for its earlier life is dropped.
+      const int life = ++life_;
+      destroyed_ = false;
+      loaded_ = false;
+      onScreen_ = false;
       const std::string& id = std::get<std::string>(a[0]);
       int price = std::get<int32_t>(a[1]);
       if (id.empty() || price < 0 || price > 2) {
-        plugin.Schedule(0, [self] {
-          if (!self->destroyed_) self->Report("OnFailedToLoad", {EAdUnitLoadFailed::_ERROR_CODE_INVALID_REQUEST,
-                                                                 std::string("invalid unit id or price")});
+        plugin.Schedule(0, [self, life] {
+          if (!self->destroyed_ && self->life_ == life)
+            self->Report("OnFailedToLoad", {EAdUnitLoadFailed::_ERROR_CODE_INVALID_REQUEST,
+                                            std::string("invalid unit id or price")});
         });
         return true;
       }
       const bool fills = plugin.NextLoadFills();
       const int code = cfg.failCode;
-      plugin.Schedule(cfg.loadDelay, [self, fills, code] {
-        if (self->destroyed_) return;
+      plugin.Schedule(cfg.loadDelay, [self, fills, code, life] {
+        if (self->destroyed_ || self->life_ != life) return;
         if (fills) {
           self->loaded_ = true;
           self->Report("OnLoaded");
@@ -221,11 +228,17 @@ class DesktopPlugin::Unit final : public Object, public std::enable_shared_from_
       });
     } else if (m == "Show" && a.empty()) {
       DesktopPlugin* p = &plugin;
-      plugin.Schedule(0, [self, p] { self->StartShow(*p); });
+      const int life = life_;
+      plugin.Schedule(0, [self, p, life] {
+        if (self->life_ == life) self->StartShow(*p);
+      });
     } else if (m == "Hide" && a.empty()) {
       if (kind_ == Kind::Banner) onScreen_ = false;
     } else if (m == "Destroy" && a.empty()) {
-      plugin.Schedule(0, [self] { self->End(false); });
+      const int life = life_;
+      plugin.Schedule(0, [self, life] {
+        if (self->life_ == life) self->End(false);
+      });
     } else {
       return Object::Invoke(plugin, m, a, result);
     }
@@ -264,7 +277,10 @@ class DesktopPlugin::Unit final : public Object, public std::enable_shared_from_
     if (cfg.neverClose) return;
     auto self = shared_from_this();
     const bool reward = kind_ == Kind::Reward && cfg.rewardEarned;
-    plugin.Schedule(cfg.showTime, [self, reward] { self->Close(reward); });
+    const int life = life_;
+    plugin.Schedule(cfg.showTime, [self, reward, life] {
+      if (self->life_ == life) self->Close(reward);
+    });
   }
 
   void End(bool closed) {
@@ -280,6 +296,7 @@ class DesktopPlugin::Unit final : public Object, public std::enable_shared_from_
   bool loaded_ = false;
   bool onScreen_ = false;
   bool destroyed_ = false;
+  int life_ = 0;  // one more at every load: reports of an earlier life are dropped
 };
 
 // ---- the plugin ----

@@ -92,9 +92,12 @@ void Fader::StartingTo100(OnFader _onFader50, OnFader _onFader100) {
   m_onFader100 = _onFader100;
   Start(&Fader::StepUp,
         [this, first = std::move(_onFader50), second = std::move(_onFader100)]() {
-          // Black: clear again from 1; the first callback may still replace that.
-          Start(&Fader::StepDown, second, 1);
+          // Black: the curtain at 1, the first callback, then clear again from 1 (which
+          // replaces anything the first callback started).
+          m_step = 1;
+          SetAlpha(mac_color.Evaluate(1));
           if (first) first();
+          Start(&Fader::StepDown, second, 1);
         },
         0);
 }

@@ -107,8 +107,12 @@ class Recorder final : public AudioRecorder {
     e.time = Time::timeAsDouble();
     e.frame = Time::frameCount();
     e.voice = v.id;
+    // A long run keeps the most recent events only: the oldest half goes when the log is
+    // full, so memory stays bounded however long the harness plays.
+    if (events_.size() >= kMaxEvents) events_.erase(events_.begin(), events_.begin() + kMaxEvents / 2);
     events_.push_back(std::move(e));
   }
+  static constexpr size_t kMaxEvents = 20000;
 
   std::vector<Voice> voices_;
   std::vector<AudioEvent> events_;

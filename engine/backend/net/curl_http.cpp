@@ -51,9 +51,9 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
 size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t bytes = size * n;
-  std::string_view line(data, bytes);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  if (line.substr(0, 5) == "HTTP/") {  // a new response (after a redirect or 100 Continue)
+  HttpHeader header;
+  const http::HeadLine kind = http::ParseHeadLine(std::string_view(data, bytes), header);
+  if (kind == http::HeadLine::Status) {  // a new response (after a redirect or 100 Continue)
     t->result.headers.clear();
     t->headerBytes = 0;
     return bytes;
@@ -63,12 +63,7 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
     t->headersTooLarge = true;
     return 0;
   }
-  size_t colon = line.find(':');
-  if (colon == std::string_view::npos || colon == 0) return bytes;
-  std::string_view value = line.substr(colon + 1);
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  t->result.headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
+  if (kind == http::HeadLine::Header) t->result.headers.push_back(std::move(header));
   return bytes;
 }
 

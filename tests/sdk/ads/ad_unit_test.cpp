@@ -7,7 +7,8 @@
 namespace adstest {
 namespace {
 
-const char* kSvg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
+// An 8x8 PNG: pictures from the network are PNG or JPEG.
+const std::string kPng("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00\x08\x08\x06\x00\x00\x00\xc4\x0f\xbe\x8b\x00\x00\x00\x12\x49\x44\x41\x54\x78\x9c\x63\xf0\x59\x1f\xf0\x1f\x1f\x66\x18\x19\x0a\x00\x58\x2d\x92\x81\xf2\x15\x09\x8a\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 75);
 
 // The cross-promotion screens, recording what they are asked.
 struct FakeViews : sdk::IPromotionViews {
@@ -159,8 +160,8 @@ class LoaderTest : public AdsTest {
     AdsTest::SetUp();
     sdk::AdsEnv::Get().views = &views_;
     sdk::LoaderAdUnit::SetUrlDomins("http://127.0.0.1:9", "http://127.0.0.1:9");
-    http_.Set("/icon.svg", eng::FakeResponse::Ok(kSvg));
-    http_.Set("/screen.svg", eng::FakeResponse::Ok(kSvg));
+    http_.Set("/icon.png", eng::FakeResponse::Ok(kPng));
+    http_.Set("/screen.png", eng::FakeResponse::Ok(kPng));
   }
   FakeViews views_;
 };
@@ -173,17 +174,17 @@ TEST_F(LoaderTest, CreativesLoadTheirPicturesOrFailWithTheirCode) {
     std::string result;
   };
   const std::vector<Case> cases = {
-      {"banner with icon and picture", T::_BANNER, Creative("/icon.svg", "/screen.svg"), "loaded"},
-      {"banner with only a picture", T::_BANNER, Creative("", "/screen.svg"), "loaded"},
+      {"banner with icon and picture", T::_BANNER, Creative("/icon.png", "/screen.png"), "loaded"},
+      {"banner with only a picture", T::_BANNER, Creative("", "/screen.png"), "loaded"},
       {"banner with neither", T::_BANNER, Creative("", ""), "failed 100"},
-      {"banner picture missing", T::_BANNER, Creative("", "/gone.svg"), "failed 103"},
-      {"interstitial", T::_INTERSTITIAL, Creative("/icon.svg", "/screen.svg"), "loaded"},
-      {"interstitial without icon path", T::_INTERSTITIAL, Creative("", "/screen.svg"), "failed 100"},
-      {"icon missing", T::_INTERSTITIAL, Creative("/gone.svg", "/screen.svg"), "failed 101"},
-      {"picture missing", T::_INTERSTITIAL, Creative("/icon.svg", "/gone.svg"), "failed 102"},
-      {"icon path leaving the image host", T::_INTERSTITIAL, Creative("@evil.example/icon.svg", "/screen.svg"),
+      {"banner picture missing", T::_BANNER, Creative("", "/gone.png"), "failed 103"},
+      {"interstitial", T::_INTERSTITIAL, Creative("/icon.png", "/screen.png"), "loaded"},
+      {"interstitial without icon path", T::_INTERSTITIAL, Creative("", "/screen.png"), "failed 100"},
+      {"icon missing", T::_INTERSTITIAL, Creative("/gone.png", "/screen.png"), "failed 101"},
+      {"picture missing", T::_INTERSTITIAL, Creative("/icon.png", "/gone.png"), "failed 102"},
+      {"icon path leaving the image host", T::_INTERSTITIAL, Creative("@evil.example/icon.png", "/screen.png"),
        "failed 101"},
-      {"reward without a video source", T::_REWARD, Creative("/icon.svg", "/screen.svg", "/v.mp4"), "failed 103"},
+      {"reward without a video source", T::_REWARD, Creative("/icon.png", "/screen.png", "/v.mp4"), "failed 103"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,7 +205,7 @@ TEST_F(LoaderTest, CreativesLoadTheirPicturesOrFailWithTheirCode) {
 TEST_F(LoaderTest, ALoadedBannerTellsItsUnitOfTheFirstShowOnly) {
   Listener l;
   sdk::LoaderBanner loader(&l);
-  loader.Load(N::_CROSS_PROMOTION, Creative("", "/screen.svg"), 3);
+  loader.Load(N::_CROSS_PROMOTION, Creative("", "/screen.png"), 3);
   Frames(6);
   ASSERT_EQ(l.log, (std::vector<std::string>{"loaded"}));
   EXPECT_TRUE(loader.GetScreenOnly());
@@ -227,7 +228,7 @@ TEST_F(LoaderTest, ARewardedCreativeIsReadyOnceItsVideoArrives) {
   });
   Listener l;
   sdk::LoaderReward loader(&l);
-  loader.Load(N::_CROSS_PROMOTION, Creative("/icon.svg", "/screen.svg", "/v.mp4"), 3);
+  loader.Load(N::_CROSS_PROMOTION, Creative("/icon.png", "/screen.png", "/v.mp4"), 3);
   Frames(6);
   EXPECT_EQ(l.log, (std::vector<std::string>{"loaded"}));
   EXPECT_EQ(asked, "http://127.0.0.1:9/v.mp4");
@@ -239,11 +240,11 @@ TEST_F(LoaderTest, ANewerLoadOrDestructionSilencesTheOlderAnswers) {
   Listener l;
   {
     sdk::LoaderInterstitial gone(&l);
-    gone.Load(N::_CROSS_PROMOTION, Creative("/icon.svg", "/screen.svg"), 3);
+    gone.Load(N::_CROSS_PROMOTION, Creative("/icon.png", "/screen.png"), 3);
   }
   sdk::LoaderInterstitial loader(&l);
-  loader.Load(N::_CROSS_PROMOTION, Creative("/gone.svg", "/screen.svg"), 3);
-  loader.Load(N::_CROSS_PROMOTION, Creative("/icon.svg", "/screen.svg"), 3);
+  loader.Load(N::_CROSS_PROMOTION, Creative("/gone.png", "/screen.png"), 3);
+  loader.Load(N::_CROSS_PROMOTION, Creative("/icon.png", "/screen.png"), 3);
   Frames(6);
   EXPECT_EQ(l.log, (std::vector<std::string>{"loaded"}));
 }

@@ -183,7 +183,8 @@ TEST_F(ZelkAdsSdkTest, BannerHeightComesFromThePluginWhenTheBannerIsUsed) {
   EXPECT_TRUE(bridge_->calls.empty());  // the plugin is not asked
 }
 
-TEST_F(ZelkAdsSdkTest, CameraPermissionWhilePendingIsDropped) {
+// A second request while the question is open gets the same answer; the plugin is asked once.
+TEST_F(ZelkAdsSdkTest, CameraPermissionWhilePendingGetsTheSameAnswer) {
   plugin_.config().cameraAnswer = sdk::ToInt(sdk::EButtonResponse::_YES);
   Configure();
   Create();
@@ -192,7 +193,7 @@ TEST_F(ZelkAdsSdkTest, CameraPermissionWhilePendingIsDropped) {
   extra->CheckPermissionCamera([&](sdk::EButtonResponse r) { answers.push_back(std::string("first ") + sdk::EnumName(r)); });
   extra->CheckPermissionCamera([&](sdk::EButtonResponse r) { answers.push_back(std::string("second ") + sdk::EnumName(r)); });
   StepSeconds(1);
-  EXPECT_EQ(answers, std::vector<std::string>{"first _YES"});
+  EXPECT_EQ(answers, (std::vector<std::string>{"first _YES", "second _YES"}));
   EXPECT_EQ(std::count(bridge_->calls.begin(), bridge_->calls.end(), "CheckPermissionCamera"), 1);
   extra->CheckPermissionCamera([&](sdk::EButtonResponse r) { answers.push_back(std::string("third ") + sdk::EnumName(r)); });
   StepSeconds(1);

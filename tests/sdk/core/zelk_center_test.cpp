@@ -340,7 +340,7 @@ TEST_F(ZelkStartTest, StoreAndSiteLinksByStore) {
   };
   const Case cases[] = {
       {S::_GOOGLE_PLAY, a.googlePlayDetails + "com.paws.gp", "https://site.test/googlePlay/com.paws.gp",
-       a.googlePlaySearch + "pub%3ASmall%20Paws"},
+       a.googlePlaySearch + "pub:Small%20Paws"},
       {S::_HUAWEI, a.huaweiShare + "C10203", "https://site.test/huawei/10203", a.huaweiShare + "C10203"},
       {S::_APPLE, "", "https://site.test", ""},
   };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/platform/fake_http.h"
+#include "engine/platform/picture_check.h"
 #include "engine/render/sprite.h"
 #include "loopback_fixture.h"
 
@@ -290,6 +291,31 @@ TEST_F(LoopbackTest, EventChannelStartsOnceOnTheNumberedAddress) {
       << net().m_urlRequestEvents;
 }
 
+// A channel that cannot deliver does not grow without end: the oldest events go first and
+// are counted, and an acknowledgement for a batch whose events were dropped meanwhile
+// removes none of the newer ones.
+TEST_F(LoopbackTest, TheEventListIsBoundedAndDropsTheOldest) {
+  const size_t max = sdk::NetBase::kMaxEvents;
+  for (size_t i = 0; i < max + 25; ++i) net().AddEvents("e", "", "", static_cast<int>(i));
+  EXPECT_EQ(net().ml_events.size(), max);
+  EXPECT_EQ(net().m_eventsDropped, 25u);
+  EXPECT_NE(net().ml_events.front().find("\"U3\":\"25\""), std::string::npos) << net().ml_events.front();
+
+  net().ml_events.clear();
+  devserver::Answer reply;
+  reply.body = "{\"Result\":3}";
+  reply.latency = 0.3;
+  server_.Push("/api/events", reply);
+  net().SetEventsUID({}, "user-9");
+  for (int i = 0; i < 3; ++i) net().AddEvents("old", "", "", i);
+  ASSERT_TRUE(WaitRequests(1));
+  for (size_t i = 0; i < max; ++i) net().AddEvents("new", "", "", static_cast<int>(i));  // the batch is dropped
+  Settle();
+  ASSERT_FALSE(net().m_isSendAndWait);
+  EXPECT_EQ(net().ml_events.size(), max) << "the acknowledgement removed only what had been sent";
+  EXPECT_NE(net().ml_events.front().find("\"new\""), std::string::npos);
+}
+
 TEST_F(LoopbackTest, EventBatchesGoEvery5Point5SecondsAndAcknowledgementsTrimTheList) {
   struct Ack { const char* name; int result; size_t left; bool report; };
   const std::vector<Ack> acks = {
@@ -361,7 +387,7 @@ TEST_F(LoopbackTest, EventTextsAreEscapedAndAFailedBatchIsSentAgainWithNewEvents
 TEST_F(LoopbackTest, ImagesDownloadIntoSpritesAndFailuresGiveNull) {
   std::shared_ptr<eng::Sprite> sprite;
   bool spriteDone = false;
-  net().LoadSprite(server_.baseUrl() + "/img/101.svg", 50.0f, [&](std::shared_ptr<eng::Sprite> s) {
+  net().LoadSprite(server_.baseUrl() + "/img/101.png", 50.0f, [&](std::shared_ptr<eng::Sprite> s) {
     sprite = std::move(s);
     spriteDone = true;
   });
@@ -377,6 +403,46 @@ TEST_F(LoopbackTest, ImagesDownloadIntoSpritesAndFailuresGiveNull) {
   EXPECT_EQ(sprite->pixelsPerUnit, 50.0f);
   EXPECT_EQ(sprite->pivot.x, 0.5f);
   EXPECT_EQ(nulls, 2);
+}
+
+// Pictures from the network are of a bounded size and number of bytes: a picture claiming a
+// huge size, one with too many bytes and one of no known format all give null.
+TEST_F(LoopbackTest, PicturesFromTheNetworkAreOfBoundedSize) {
+  auto png = [](uint32_t w, uint32_t h) {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {w, h})
+      for (int s = 24; s >= 0; s -= 8) b += static_cast<char>((v >> s) & 0xFF);
+    return b + std::string("\x08\x06\0\0\0", 5);
+  };
+  struct Case { const char* name; std::string body; };
+  const std::vector<Case> cases = {
+      {"svg claiming a huge size", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1e10\" height=\"8\"><rect/></svg>"},
+      {"huge png", png(100000, 100000)},
+      {"png wider than 2048", png(2049, 16)},
+      {"too many bytes", png(16, 16) + std::string(5 * 1024 * 1024, '\0')},
+      {"text", "hello"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    devserver::Answer a;
+    a.body = c.body;
+    server_.Push("/img", a);
+    bool done = false;
+    std::shared_ptr<eng::Texture> got;
+    net().LoadTexture(server_.baseUrl() + "/img/x", [&](std::shared_ptr<eng::Texture> t) {
+      got = std::move(t);
+      done = true;
+    });
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    EXPECT_EQ(got, nullptr);
+  }
+  eng::picture::Info info;
+  std::string why;
+  const std::string jpeg("\xFF\xD8\xFF\xE0\x00\x04" "ab" "\xFF\xC0\x00\x0B\x08\x00\x20\x00\x30\x01\x01\x11\x00", 21);
+  ASSERT_TRUE(eng::picture::Check({reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()}, info, why)) << why;
+  EXPECT_EQ(info.format, eng::picture::Format::Jpeg);
+  EXPECT_EQ(info.width, 48);
+  EXPECT_EQ(info.height, 32);
 }
 
 TEST_F(LoopbackTest, WithoutServerAddressesRequestsFailAtOnceAndNothingIsSent) {

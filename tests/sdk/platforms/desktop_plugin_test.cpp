@@ -158,6 +158,30 @@ TEST_F(DesktopPluginTest, UnitsFollowTheirSettings) {
   }
 }
 
+// A banner is destroyed at the end of every rotation and loaded again: each later load
+// is answered (as on the device), and nothing of an earlier life arrives after it.
+TEST_F(DesktopPluginTest, ADestroyedUnitAnswersLaterLoads) {
+  Unit unit;
+  sdk::ClientAdUnitType client(&unit);
+  client.CreateBanner(N::_ADMOB);
+  client.Load("unit", sdk::EAdUnitPrice::_HIGH);
+  Seconds(1);
+  client.Show(30);
+  Seconds(1);
+  client.Destroy();
+  Seconds(1);
+  EXPECT_EQ(unit.log, (Log{"loaded", "showing", "destroy"}));
+  unit.log.clear();
+  client.Load("unit", sdk::EAdUnitPrice::_HIGH);
+  Seconds(1);
+  EXPECT_EQ(unit.log, Log{"loaded"}) << "the second rotation loads";
+  unit.log.clear();
+  client.Destroy();
+  client.Load("unit", sdk::EAdUnitPrice::_MEDIUM);  // at once: the destroy belongs to the old life
+  Seconds(1);
+  EXPECT_EQ(unit.log, Log{"loaded"});
+}
+
 TEST_F(DesktopPluginTest, PersonClosesAnAdvertThatWouldStay) {
   plugin_.config().neverClose = true;
   Unit unit;

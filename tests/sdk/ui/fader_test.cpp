@@ -102,13 +102,20 @@ TEST_F(FaderTest, NewActionReplacesTheRunningOneAndDropsItsCallback) {
   for (int i = 0; i < 100; ++i) world_->Step();
   EXPECT_EQ(first, 0);
 
-  // A callback of a full cycle may start its own action; that one wins.
-  bool chained = false, overridden = false;
-  fader_->StartingTo100([&] { fader_->StartingTo50([&] { chained = true; }); }, [&] { overridden = true; });
-  EXPECT_GT(FramesUntil(chained), 0);
-  for (int i = 0; i < 100; ++i) world_->Step();
-  EXPECT_FALSE(overridden);
-  EXPECT_TRUE(fader_->_isFaderBlack());
+  // A full cycle clears after its first callback, whatever that callback started: the
+  // second callback always comes, and the curtain ends clear.
+  bool chained = false, cleared = false;
+  float stepInFirst = -1;
+  fader_->StartingTo100(
+      [&] {
+        stepInFirst = fader_->_step();
+        fader_->StartingTo50([&] { chained = true; });
+      },
+      [&] { cleared = true; });
+  EXPECT_EQ(FramesUntil(cleared), 100);
+  EXPECT_EQ(stepInFirst, 1.0f);
+  EXPECT_FALSE(chained);
+  EXPECT_FALSE(fader_->_isFaderBlack());
 }
 
 TEST_F(FaderTest, BlackToTransparentOnlyFadesWhenBlack) {

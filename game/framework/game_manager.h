@@ -59,17 +59,15 @@ class Game_Manager : public GameObj_Base {
 
 // The five areas. Each area's own behaviour lives with the area; here they carry
 // the shared behaviour of Game_Manager.
-// StartMenu_manager lives in game/hospital/start_menu.h, Cabinet_manager in
-// game/hospital/cabinet_manager.h, RoadTrip_manager in game/minigames/road_trip.h,
+// StartMenu_manager lives in game/hospital/start_menu.h, MainMenu_manager (the waiting
+// room) in game/hospital/main_menu.h, Cabinet_manager in game/hospital/cabinet_manager.h,
+// RoadTrip_manager in game/minigames/road_trip.h,
 // AidCar_Manager in game/minigames/aid_car.h.
 // The areas whose own behaviour is still to come: until then each hands touches back
 // to the child once its fade-in is over, so the back button leads out of it.
 class Area_Standin_manager : public Game_Manager {
  public:
   void ActivateControl() override;
-};
-class MainMenu_manager : public Area_Standin_manager {
-  ENG_COMPONENT(MainMenu_manager)
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/framework/scene_manager.h"
+#include "game/framework/global.h"
 
 #include "engine/core/trace.h"
 #include "engine/render/camera.h"
@@ -117,7 +118,12 @@ void Scene_Manager::InitAllSceneManagers() {
 
 void Scene_Manager::SwitchScene(Game_Manager* _old, Game_Manager* _new) {
   BlockControlCollider(true, this);
-  eng::trace::Emit("scene_switch", {{"from", SceneName(_old)}, {"to", SceneName(_new)}});
+  // A switch into a treatment names the patient the child chose.
+  if (_new && (_new == m_Game_Cabinet || _new == m_Game_AidCar))
+    eng::trace::Emit("scene_switch", {{"from", SceneName(_old)}, {"to", SceneName(_new)},
+                                      {"patient", std::string(Name(Global::game_choosed_animal))}});
+  else
+    eng::trace::Emit("scene_switch", {{"from", SceneName(_old)}, {"to", SceneName(_new)}});
   bool newTrack = GetTrack(_new) != lastTrack;
   if (phase_ == SwitchPhase::Dark) {
     // The interstitial request of this switch is open: its answer continues the

@@ -60,7 +60,6 @@ void RegisterGameTypes() {
       .method("Item_On_Screen", &Game_Manager::Item_On_Screen)
       .method("Item_On_Resp", &Game_Manager::Item_On_Resp)
       .method("Item_Off_Screen", &Game_Manager::Item_Off_Screen);
-  AreaManager<MainMenu_manager>("MainMenu_manager");
 
   Types::Add<UI_Manager>("UI_Manager")
       .inherits<GameObj_Base>()

@@ -74,8 +74,13 @@ cat >>"$tmp/full.jsonl" <<TOUCHES
 {"t":60.1,"id":0,"phase":"ended","x":0.0757,"y":0.88}
 TOUCHES
 run "$tmp/full.jsonl" 66 --dump 59.5:"$tmp/aid.json"
-switches="$(grep -o '"ev":"scene_switch","f":[0-9]*,"from":"[A-Za-z_]*","t":[0-9.]*,"to":"[A-Za-z_]*"' "$tmp/trace.jsonl" |
-  sed 's/.*"from":"\([A-Za-z_]*\)".*"to":"\([A-Za-z_]*\)"/\1>\2/')"
+switches="$(python3 -c '
+import json, sys
+for line in open(sys.argv[1]):
+    e = json.loads(line)
+    if e.get("ev") == "scene_switch":
+        print(e.get("from", "") + ">" + e.get("to", ""))
+' "$tmp/trace.jsonl")"
 expected='>RoadTrip_manager
 RoadTrip_manager>AidCar_Manager
 AidCar_Manager>MainMenu_manager'

@@ -33,7 +33,7 @@ SHEETS = os.path.join(ASSETS, "art", "characters")
 
 PPU = 100.0          # picture units per world unit at body scale 1
 FOOT = (16.0, 30.0)  # the point of a picture that stands on the character's root
-PATIENT_LAYER = None  # the chooser finds patients by their component; their layer is the default one
+PATIENT_LAYER = "Chooser"
 SORT_BASE = 20       # sorting order of the rearmost part
 BLEED = 0.3          # parts overlap this much (picture units) so that no seam shows
 
@@ -332,6 +332,8 @@ def prefab(sheet, look, size, look_dir, boxes):
         ab["m_Mouth_for_Candy"] = None
     else:
         ab["i_Aid_count"] = 1
+    if kind == "Doctor":
+        ab.update(sheet.get("doctor", {}))
     ab = {k: v for k, v in ab.items() if v is not None}
     w, h = sheet[size].get("collider", sheet["small"].get("collider", [0.5, 0.6]))
     comps = [
@@ -397,6 +399,7 @@ def anim_states(sheet, kind, has):
             out += tr("Tail", "rotation.z", k((0, 0)))
         if "Mouth" in P:
             out += tr("Mouth", "scale.y", k((0, 1)))
+        out += [{"path": "Shadow", "property": "active", "keys": [[0, True]]}]
         return out
 
     def merge(*lists):
@@ -424,24 +427,29 @@ def anim_states(sheet, kind, has):
             tr("Head", "rotation.z", k((0, 2), (0.25, -2), (0.5, 2))),
             tr("Tail", "rotation.z", k((0, -10), (0.25, 10), (0.5, -10))))}
     drop = sheet["small"].get("seat_pose_drop", 0.05)
+    # Seated: the body leans back a little and the legs swing forward over the seat.
+    fold = [(-28 if biped else -18) if i % 2 == 0 else (-40 if biped else -55) for i in range(len(legs))]
+    tilt = 0 if biped else -6
     seat_legs = []
     for i, n in enumerate(legs):
-        seat_legs += tr(n, "rotation.z", k((0, 0), (0.35, -70 if i % 2 == 0 else -62)))
+        seat_legs += tr(n, "rotation.z", k((0, 0), (0.35, fold[i])))
+    seat_legs += tr("Rig", "rotation.z", k((0, 0), (0.35, tilt)))
     seat_end = merge(base_pose(), rest_legs(), seat_legs,
                      tr("Rig", "position.y", k((0, 0), (0.2, -drop * 1.2), (0.35, -drop))))
-    seat = {"length": 0.35, "loop": False, "tracks": seat_end}
-    seated_idle_legs = []
+    no_shadow = [{"path": "Shadow", "property": "active", "keys": [[0, True], [0.3, False]]}]
+    seat = {"length": 0.35, "loop": False, "tracks": merge(seat_end, no_shadow)}
+    seated_idle_legs = tr("Rig", "rotation.z", k((0, tilt)))
     for i, n in enumerate(legs):
-        v = -70 if i % 2 == 0 else -62
-        seated_idle_legs += tr(n, "rotation.z", k((0, v)))
+        seated_idle_legs += tr(n, "rotation.z", k((0, fold[i])))
     seated = {"length": 2.6, "loop": True, "tracks": merge(base_pose(), rest_legs(), seated_idle_legs,
               tr("Rig", "position.y", k((0, -drop))),
               tr("Rig", "scale.y", k((0, 1), (1.3, 1.02), (2.6, 1))),
               tr("Head", "rotation.z", k((0, 0), (0.9, 4), (1.8, -2), (2.6, 0))),
-              tr("Tail", "rotation.z", k((0, -6), (1.3, 6), (2.6, -6))), blink(2.6))}
-    stand_legs = []
+              tr("Tail", "rotation.z", k((0, -6), (1.3, 6), (2.6, -6))), blink(2.6),
+              [{"path": "Shadow", "property": "active", "keys": [[0, False]]}])}
+    stand_legs = tr("Rig", "rotation.z", k((0, tilt), (0.3, 0)))
     for i, n in enumerate(legs):
-        stand_legs += tr(n, "rotation.z", k((0, -70 if i % 2 == 0 else -62), (0.3, 0)))
+        stand_legs += tr(n, "rotation.z", k((0, fold[i]), (0.3, 0)))
     standup = {"length": 0.3, "loop": False, "tracks": merge(base_pose(), rest_legs(), stand_legs,
                tr("Rig", "position.y", k((0, -drop), (0.18, 0.02), (0.3, 0))))}
     happy = {"length": 0.8, "loop": False, "tracks": merge(base_pose(), rest_legs(),

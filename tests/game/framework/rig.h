@@ -27,6 +27,7 @@
 #include "game/framework/types.h"
 #include "game/framework/ui_manager.h"
 #include "game/hospital/cabinet_manager.h"
+#include "game/hospital/main_menu.h"
 #include "game/hospital/start_menu.h"
 #include "game/input/buttons.h"
 #include "game/input/touch_input.h"

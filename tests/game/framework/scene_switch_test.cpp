@@ -287,7 +287,10 @@ TEST_F(Jobs, EnteringAnAreaResetsItsJobAndItsObjects) {
     int resets = 0;
     void Init_AtStart() override { ++resets; }
   };
-  auto* m = world->CreateObject("Area")->AddComponent<MainMenu_manager>();
+  struct PlainArea : Game_Manager {
+    ENG_COMPONENT(PlainArea)
+  };
+  auto* m = world->CreateObject("Area")->AddComponent<PlainArea>();
   auto* c = world->CreateObject("Thing", m->transform())->AddComponent<Counter>();
   m->m_all_GameObj = {c, nullptr};
   m->SetJob("job_x", 2);

@@ -52,6 +52,7 @@ void Effect_PS_Explode::Spawn(eng::Vec3 _spawnPoint, eng::Transform* _parent, en
 Effect_base* Effect_Manager::SpawnEffect(EEffect _effect, eng::Vec3 _spawnPoint, eng::Transform* _parent,
                                          eng::Color _color) {
   if (_effect == EEffect::none) return nullptr;
+  ParkOrphans();
   Effect_base* result = nullptr;
   for (CEffect& entry : m_Effects) {
     if (entry._effect != _effect) continue;
@@ -82,14 +83,23 @@ Effect_base* Effect_Manager::AddEffect(CEffect& entry) {
   return e;
 }
 
-void Effect_Manager::Init_AtStart() {
-  for (CEffect& entry : m_Effects) {
-    for (Effect_base* e : entry._cached) {
-      if (!Shown(e)) continue;
-      if (e->transform()) e->transform()->SetParent(transform(), true);
-      e->SetObjActive(false);
-    }
-  }
+void Effect_Manager::Park(Effect_base* e) {
+  if (e->transform()) e->transform()->SetParent(transform(), true);
+  e->SetObjActive(false);
 }
+
+void Effect_Manager::Init_AtStart() {
+  for (CEffect& entry : m_Effects)
+    for (Effect_base* e : entry._cached)
+      if (Shown(e)) Park(e);
+}
+
+void Effect_Manager::ParkOrphans() {
+  for (CEffect& entry : m_Effects)
+    for (Effect_base* e : entry._cached)
+      if (Shown(e) && !e->gameObject()->activeInHierarchy() && e->transform()->parent() != transform()) Park(e);
+}
+
+void Effect_Manager::LateUpdate() { ParkOrphans(); }
 
 }  // namespace game

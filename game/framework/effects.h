@@ -2,6 +2,8 @@
 // Pooled short visual effects (smoke puffs, the sparkle of a placed instrument,
 // balloon bursts). One pool per EEffect kind; a pool grows by copying its first
 // member when every member is busy. A member is idle while its object is hidden.
+// A member spawned under a parent that then goes inactive is parked at once (its
+// routines ended with the parent), so it is neither lost nor shown frozen later.
 #include <string>
 #include <vector>
 
@@ -65,8 +67,13 @@ class Effect_Manager : public GameObj_Base {
   Effect_base* SpawnEffect(EEffect _effect, eng::Vec3 _spawnPoint, eng::Transform* _parent, eng::Color _color);
   // Parks every busy pool member.
   void Init_AtStart() override;
+  // Parks members whose parent went inactive: their timed end was cut off with
+  // the parent, and they would come back frozen with it.
+  void LateUpdate() override;
 
  private:
+  void Park(Effect_base* e);
+  void ParkOrphans();
   Effect_base* AddEffect(CEffect& entry);
 };
 

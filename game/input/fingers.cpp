@@ -264,12 +264,10 @@ void C_FingerFigure::CalculatePoint() {
   if (!a) return;
   point1 = a->position();
   _pointNum += 1;
-  bool newLap = false;
   if (_pointNum >= static_cast<int>(m_points.size())) {
     if (m_BreakLoop) {
       point1 = m_points[0] ? m_points[0]->position() : point1;
       _pointNum = 1;
-      newLap = true;
       Pressed(false);
       if (eng::Transform* t = transform()) t->setPosition({point1.x, point1.y, t->position().z});
     } else {
@@ -279,7 +277,9 @@ void C_FingerFigure::CalculatePoint() {
   eng::Transform* b = m_points[static_cast<size_t>(_pointNum)];
   if (!b) return;
   point2 = b->position();
-  if (ActiveInHierarchy(this)) StartRoutine(ISegment(newLap ? 0.25f : 0.05f), "ISegment");
+  // A lap of a broken loop, the first one included, starts after a longer pause.
+  bool lapStart = m_BreakLoop && _pointNum == 1;
+  if (ActiveInHierarchy(this)) StartRoutine(ISegment(lapStart ? 0.25f : 0.05f), "ISegment");
 }
 
 eng::Routine C_FingerFigure::ISegment(float delay) {

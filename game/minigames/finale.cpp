@@ -7,6 +7,7 @@
 #include "game/framework/effects.h"
 #include "game/framework/scene_manager.h"
 #include "game/framework/sound_manager.h"
+#include "game/motion/time_scale.h"
 
 namespace game {
 
@@ -122,6 +123,10 @@ eng::Routine Game_LevelEndSalut::IParticles(float _delay, int _particles) {
     float x = eng::Random::Range(0.85f * v_Xrange.x, 0.85f * v_Xrange.y);
     float y = CameraY() + eng::Random::Range(-0.5f, 0.5f);
     tr->setPosition({x, y, tr->position().z});
+    // A firework's parts that hid themselves after their show (its flash) come back
+    // with it each time it is reused.
+    for (eng::Transform* part : tr->children())
+      if (part->GetComponent<Obj_Disabler_by_Time>()) part->gameObject()->SetActive(true);
     p->SetActive(true);
     if (SoundManager* snd = SoundManager::insta) snd->PlaySound(eng::Random::value() > 0.5f ? a_fireWork_1 : a_fireWork_2);
     co_await eng::WaitSeconds(3 * _delay);
@@ -131,6 +136,8 @@ eng::Routine Game_LevelEndSalut::IParticles(float _delay, int _particles) {
 void Game_LevelEndSalut::OnGesture(CGesture& gesture) {
   TouchReceiver::OnGesture(gesture);
   if (!m_InZone) return;
+  // A quick second tap (on another balloon, as often as not) is classed a double
+  // tap; it pops as a tap does.
   if (gesture.type != CGesture::tap && gesture.type != CGesture::doubleTap) return;
   eng::Camera* cam = m_Camera ? m_Camera : eng::Camera::main();
   if (!cam) return;

@@ -54,7 +54,7 @@ void MoverDirector::Play(Vec2i pts) {
 }
 
 void MoverDirector::Spawn(Vec2i pts) {
-  i_Steps = -1;
+  StopSteps();  // a walker spawned again gives back the footsteps of its last walk
   a_last_anim = EAnim::none;
   int first = 0, last = 0;
   if (!ResolveLegs(pts, first, last)) return;
@@ -66,7 +66,12 @@ void MoverDirector::Spawn(Vec2i pts) {
   StartLeg();
 }
 
-void MoverDirector::Stop() { StopAllRoutines(); }
+void MoverDirector::Stop() {
+  StopAllRoutines();
+  StopSteps();
+}
+
+void MoverDirector::OnDisable() { StopSteps(); }
 
 void MoverDirector::StartLeg() { StartRoutine(IMove(), "IMove"); }
 
@@ -305,10 +310,10 @@ eng::Routine MovePointToPoint::I_Move(bool from1to2) {
   tPos = pos2;
   if (a_EndSound != ESound::s_None)
     if (SoundManager* snd = SoundManager::insta) snd->PlaySound(a_EndSound);
+  // Both reports, the hold and the auto-disable belong to every arrival, also when
+  // a report starts a new run; the hold of this run then leaves the new one alone.
   if (m_script_at_end) m_script_at_end->Complite();
-  if (run != run_) co_return;  // a callback started a new run: it owns the object now
   if (m_manager_at_end) m_manager_at_end->Complite(Global::str_MovePointToPoint, true);
-  if (run != run_) co_return;
   StartRoutine(IHold(run), "IHold");
   if (b_AutoDisable) SetObjActive(false);
 }

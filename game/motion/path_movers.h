@@ -60,8 +60,11 @@ class MoverDirector : public GameObj_Base {
   void Spawn(Vec2i _start_end_points);
   void Play();
   void Play(Vec2i _start_end_points);
+  // Ends the walk anywhere, without reports; the footsteps channel is given back.
   void Stop();
   void SetTime(float value) { tNew = value; }
+  // A walker hidden mid-walk gives back its footsteps channel too.
+  void OnDisable() override;
 
   eng::Routine IMove();
 

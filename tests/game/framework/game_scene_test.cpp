@@ -7,6 +7,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/types.h"
 #include "engine/scene/scene.h"
+#include "game/minigames/finale.h"
 #include "rig.h"
 #include "sdk/core/zelk_preloader.h"
 
@@ -57,6 +58,13 @@ TEST_F(GameScene, LoadsAndStartsInTheStartMenu) {
             (std::vector<std::string>{"scene_switch", "scene_enter", "music", "scene_control"}));
   EXPECT_TRUE(Events("interstitial_request").empty());
   EXPECT_LT(sm->m_fader->alpha(), 0.05f);
+
+  // The finale has its six sounds: the balloons' release, two fireworks, three pops.
+  ASSERT_NE(sm->m_FinalSalut, nullptr);
+  Game_LevelEndSalut* f = sm->m_FinalSalut;
+  for (eng::AudioClip* c : {f->a_spawnSound, f->a_fireWork_1, f->a_fireWork_2, f->a_hit_Baloon0, f->a_hit_Baloon1,
+                            f->a_hit_Baloon2})
+    EXPECT_NE(c, nullptr);
 
   // The sparkle pool answers a placed instrument.
   sm->ItemPlaced({0.5f, 0, 0}, nullptr, ESound::s_Magic_1);

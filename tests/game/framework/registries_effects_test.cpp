@@ -158,6 +158,30 @@ TEST_F(Effects, NothingToSpawn) {
   EXPECT_EQ(world->objectCount(), 2u);
 }
 
+// A member spawned under a parent that goes inactive goes back to the pool: it
+// does not come back frozen with its parent, and the next spawn reuses it.
+TEST_F(Effects, AMemberWhoseParentGoesInactiveIsParked) {
+  eng::GameObject* holder = world->CreateObject("Holder");
+  Effect_base* a = pool->SpawnEffect(EEffect::eff_ItemPlaced, {}, holder->transform(), {1, 1, 1, 1});
+  ASSERT_EQ(a, sparkle);
+  Step(2);
+  holder->SetActive(false);
+  Step();
+  EXPECT_EQ(a->transform()->parent(), pool->transform());
+  EXPECT_FALSE(a->gameObject()->activeSelf());
+  holder->SetActive(true);
+  Step(30);
+  EXPECT_EQ(holder->transform()->childCount(), 0);
+  EXPECT_EQ(pool->SpawnEffect(EEffect::eff_ItemPlaced, {}, nullptr, {1, 1, 1, 1}), a);
+  EXPECT_EQ(pool->m_Effects[0]._cached.size(), 1u);
+  // Parked on the spot when a spawn comes in the same frame.
+  a->transform()->SetParent(holder->transform(), true);
+  holder->SetActive(false);
+  EXPECT_EQ(pool->SpawnEffect(EEffect::eff_ItemPlaced, {}, nullptr, {1, 1, 1, 1}), a);
+  EXPECT_EQ(pool->m_Effects[0]._cached.size(), 1u);
+  EXPECT_TRUE(a->gameObject()->activeInHierarchy());
+}
+
 TEST_F(Effects, StartParksBusyMembers) {
   eng::Transform* holder = world->CreateObject("Holder")->transform();
   pool->SpawnEffect(EEffect::eff_ItemPlaced, {}, holder, {1, 1, 1, 1});

@@ -143,7 +143,9 @@ TEST_F(Fingers, AFigureJumpsBackWithBreakLoopAndClosesWithout) {
   f->t_TimeMove = 0.1f;
   std::vector<eng::Transform*> pts{Spot("P0", 0, 0), Spot("P1", 1, 0), Spot("P2", 1, 1)};
   fm->StartFinger(Prm(EFinger::Figure, pts));
-  // 0.05 + 0.1 per segment: at P2 after two segments, then straight back to P0.
+  Seconds(0.2f);  // every lap starts with the 0.25 s pause, the first one too
+  EXPECT_EQ(f->transform()->position().xy(), eng::Vec2(0, 0));
+  // 0.05 + 0.1 per later segment: at P2 after two segments, then straight back to P0.
   ASSERT_TRUE(StepUntil([&] { return f->_pointNum == 2; }, 40));
   ASSERT_TRUE(StepUntil([&] { return f->_pointNum == 1; }, 40));
   EXPECT_EQ(f->transform()->position().xy(), eng::Vec2(0, 0));

@@ -4,6 +4,7 @@
 #include "engine/render/screen.h"
 #include "game/framework/rig.h"
 #include "game/minigames/finale.h"
+#include "game/motion/time_scale.h"
 #include "game/minigames/sand_clock.h"
 #include "game/minigames/show_types.h"
 
@@ -110,6 +111,27 @@ TEST_F(Finale, LandedBalloonsAreReused) {
     EXPECT_LE(Flying(), 3);
   }
   EXPECT_GE(frames * 0.1f, 3.5f);  // all fifteen turns found a balloon and waited
+}
+
+// A firework object is reused: its flash, which hid itself after its show, comes
+// back with it every time.
+TEST_F(Finale, AReusedFireworkFlashesAgain) {
+  Pool(0, 1.0f, 1);
+  eng::GameObject* fw = f->m_ParticlesGo[0];
+  fw->AddComponent<Obj_Disabler_by_Time>()->f_Time_Off = 0.6f;
+  eng::GameObject* flash = world->CreateObject("Flash", fw->transform());
+  flash->AddComponent<Obj_Disabler_by_Time>()->f_Time_Off = 0.2f;
+  for (int show = 0; show < 2; ++show) {
+    SCOPED_TRACE(show);
+    f->SpawnEffect(0.25f, 0, 1);
+    EXPECT_TRUE(fw->activeSelf());
+    EXPECT_TRUE(flash->activeInHierarchy());
+    Step(4);
+    EXPECT_FALSE(flash->activeSelf());  // the flash is over, the sparks go on
+    EXPECT_TRUE(fw->activeSelf());
+    Step(5);
+    EXPECT_FALSE(fw->activeSelf());
+  }
 }
 
 TEST_F(Finale, TapPopsTheBalloonUnderTheFingerOnly) {

@@ -30,6 +30,13 @@ class Recorder : public GameObj_Base {
   void Complite(const std::string& s, bool v) override { log.push_back(s + (v ? " 1" : " 0")); }
 };
 
+class PathArea : public Game_Manager {
+  ENG_COMPONENT(PathArea)
+ public:
+  std::vector<std::string> log;
+  void Complite(const std::string& s, bool v) override { log.push_back(s + (v ? " 1" : " 0")); }
+};
+
 struct Motion : rig::Fixture {
   void SetUp() override {
     rig::Fixture::SetUp();
@@ -152,6 +159,38 @@ TEST_F(Director, SetsEachAnimationOnceAndTakesAndReleasesTheFootsteps) {
   EXPECT_EQ(d->i_Steps, -1);  // no sound manager: nothing taken, nothing held
 }
 
+// Three loop channels serve every walker: one that is stopped, spawned again or
+// hidden mid-walk gives its footsteps channel back.
+TEST_F(Director, AWalkerEndedEarlyGivesBackItsFootstepsChannel) {
+  SoundManager* snd = rig::MakeSound(*world, world->CreateObject("Game")->transform());
+  snd->m_sounds = {{"", ESound::s_Steps1, rig::TestClip("test/steps.json")}};
+  snd->Init();
+  snd->m_isSoundPlay = true;
+  d->m_Animator = world->CreateObject("Anim")->AddComponent<eng::Animator>();
+  d->a_Steps_Sound = ESound::s_Steps1;
+  auto busy = [&] {
+    int n = 0;
+    for (eng::AudioSource* s : {snd->m_Sound_Loop, snd->m_Sound_Loop_2, snd->m_Sound_Loop_3}) n += s->enabled();
+    return n;
+  };
+  struct Case { const char* how; std::function<void()> end; } cases[] = {
+      {"stopped", [&] { d->Stop(); }},
+      {"spawned again", [&] { d->Spawn(); }},
+      {"hidden", [&] { d->SetObjActive(false); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    d->Spawn();
+    Step(6);  // past the delay: walking leg 0, footsteps on
+    ASSERT_NE(d->i_Steps, -1);
+    c.end();
+    EXPECT_LE(busy(), 1);  // at most the new walk's own
+    d->Stop();
+    EXPECT_EQ(busy(), 0);
+    EXPECT_EQ(d->i_Steps, -1);
+  }
+}
+
 // ---------------------------------------------------------------- MovePointToPoint
 
 struct PointToPoint : Motion {
@@ -197,6 +236,8 @@ TEST_F(PointToPoint, InactiveObjectOnlyJumpsToTheStart) {
 }
 
 TEST_F(PointToPoint, RunStartedFromTheArrivalCallbackIsNotFrozen) {
+  auto* area = world->CreateObject("Area")->AddComponent<PathArea>();
+  m->m_manager_at_end = area;
   m->f_move_time = 0.5f;
   int arrivals = 0;
   rec->onComplite = [&] {
@@ -207,11 +248,23 @@ TEST_F(PointToPoint, RunStartedFromTheArrivalCallbackIsNotFrozen) {
   m->m_Point2 = b;
   m->Play(true, false);
   ASSERT_TRUE(StepUntil([&] { return arrivals == 1; }, 20));
+  EXPECT_EQ(area->log, (std::vector<std::string>{"move_point_to_point 1"}));  // both reports of the arrival
   Step(3);  // past the first run's two-frame hold
   EXPECT_TRUE(m->m_enabled);
   EXPECT_LT(m->transform()->position().x, 2.0f);
   ASSERT_TRUE(StepUntil([&] { return arrivals == 2; }, 20));
   ExpectNear(m->transform()->position(), {0, 0, 2});
+  EXPECT_EQ(area->log.size(), 2u);
+}
+
+TEST_F(PointToPoint, AutoDisableFollowsEveryArrival) {
+  m->b_AutoDisable = true;
+  m->f_move_time = 0.2f;
+  rec->onComplite = [&] { m->Play(false, false); };  // a new run from the report
+  m->Play(a, b, true, false);
+  ASSERT_TRUE(StepUntil([&] { return !rec->log.empty(); }, 20));
+  EXPECT_FALSE(m->gameObject()->activeSelf());
+  EXPECT_FALSE(m->Running());
 }
 
 TEST_F(PointToPoint, PlayReplacesARunningMove) {

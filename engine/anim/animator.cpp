@@ -186,7 +186,7 @@ void Animator::SetTrigger(std::string_view trigger) {
                       std::string(trigger) + "'");
     return;
   }
-  triggerSet_[i] = 1;
+  if (!triggerSet_[i]) triggerSet_[i] = ++triggerSeq_;  // set again: keeps its place in the order
 }
 
 void Animator::ResetTrigger(std::string_view trigger) {
@@ -247,13 +247,23 @@ void Animator::Tick(float dt) {
   if (std::isfinite(step) && step > 0) time_ += step;
   ticked_ = true;
   float nt = normalizedTime();
+  // At most one transition a tick. A transition without a trigger (an exit time)
+  // goes first, in file order; otherwise the trigger set first is consumed first,
+  // whatever the order of the transitions in the file.
+  const AnimatorTransition* take = nullptr;
   for (const AnimatorTransition& t : ready_->transitions) {
     if (t.from >= 0 && t.from != state_) continue;
     if (t.trigger >= 0 && !triggerSet_[t.trigger]) continue;
     if (t.hasExitTime && !(nt >= t.exitTime)) continue;
-    if (t.trigger >= 0) triggerSet_[t.trigger] = 0;
-    Enter(t.to, 0);
-    break;
+    if (t.trigger < 0) {
+      take = &t;
+      break;
+    }
+    if (!take || triggerSet_[t.trigger] < triggerSet_[take->trigger]) take = &t;
+  }
+  if (take) {
+    if (take->trigger >= 0) triggerSet_[take->trigger] = 0;
+    Enter(take->to, 0);
   }
   const AnimatorState& s = ready_->states[state_];
   bindings_[state_].Apply(s.clip.WrapTime(time_));

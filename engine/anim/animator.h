@@ -118,7 +118,9 @@ class Animator : public Component {
   int state_ = -1;
   float time_ = 0;
   bool ticked_ = false;  // the current state has run at least once
-  std::vector<uint8_t> triggerSet_;
+  // 0: not set; otherwise the order in which it was set (older is smaller).
+  std::vector<uint64_t> triggerSet_;
+  uint64_t triggerSeq_ = 0;
   std::vector<ClipBinding> bindings_;  // one per state
   AnimScene* scene_ = nullptr;
   bool registered_ = false;

@@ -140,7 +140,11 @@ class Transform final : public Component {
   Vec3 TransformVector(Vec3 local) const;
   Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
   Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+  // Moves by `delta` in world axes.
   void Translate(Vec3 delta) { setPosition(position() + delta); }
+  // Moves by `delta` along the object's own axes: turned with its world rotation,
+  // not stretched by its scale.
+  void TranslateSelf(Vec3 delta) { setPosition(position() + rotation() * delta); }
   void Rotate(float zDegrees) { setLocalRotation(localRotation_ * Quat::EulerZ(zDegrees)); }
 
   Transform* parent() const { return parent_; }

@@ -4,6 +4,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
+#include "game/framework/content_checks.h"
 #include "game/framework/effects.h"
 #include "game/framework/fade_script.h"
 #include "game/framework/game_manager.h"
@@ -158,6 +159,7 @@ void RegisterGameTypes() {
   RegisterInstrumentTypes();
   RegisterHospitalTypes();
   RegisterRoadTypes();
+  RegisterFrameworkChecks();
 }
 
 }  // namespace game

@@ -82,6 +82,47 @@ TEST_F(AnimatorTest, TriggersWaitUntilATransitionConsumesThem) {
   EXPECT_FALSE(anim->IsTriggerSet("_nope"));
 }
 
+// Triggers set in the same frame are consumed one a tick in the order they were
+// set, whatever the order of the transitions in the file: a walker told "_idleX"
+// then "_move" stands, then walks (and does not end standing while it moves).
+TEST(AnimatorOrder, TriggersAreConsumedInTheOrderTheyWereSet) {
+  std::string err;
+  auto c = AnimatorController::FromJson(nlohmann::json::parse(R"({
+    "states": [{"name": "Start"}, {"name": "Stand"}, {"name": "Walk"}, {"name": "Bow"}],
+    "transitions": [
+      {"from": "*", "to": "Walk", "trigger": "_move"},
+      {"from": "*", "to": "Stand", "trigger": "_idleX"},
+      {"from": "Bow", "to": "Start", "exitTime": 1}]})"),
+                                        "order", err);
+  ASSERT_TRUE(c) << err;
+  World world;
+  auto* a = world.CreateObject("Walker")->AddComponent<Animator>();
+  a->SetController(c);
+  struct Case { std::vector<const char*> set; std::vector<const char*> states; };
+  Case cases[] = {
+      {{"_idleX", "_move"}, {"Stand", "Walk", "Walk"}},
+      {{"_move", "_idleX"}, {"Walk", "Stand", "Stand"}},
+      {{"_idleX", "_move", "_idleX"}, {"Stand", "Walk", "Walk"}},  // set again while waiting: keeps its place
+  };
+  for (const Case& k : cases) {
+    a->Play("Start");
+    for (const char* t : k.set) a->SetTrigger(t);
+    std::vector<std::string> got;
+    for (size_t i = 0; i < k.states.size(); ++i) {
+      a->Tick(0.1f);
+      got.push_back(a->GetCurrentStateName());
+    }
+    EXPECT_EQ(got, std::vector<std::string>(k.states.begin(), k.states.end())) << k.set[0] << " first";
+  }
+  // A transition on exit time goes before any waiting trigger.
+  a->Play("Bow");
+  a->SetTrigger("_move");
+  a->Tick(0.1f);
+  EXPECT_EQ(a->GetCurrentStateName(), "Start");
+  a->Tick(0.1f);
+  EXPECT_EQ(a->GetCurrentStateName(), "Walk");
+}
+
 TEST_F(AnimatorTest, ExitTimeAndAnyStateTransitions) {
   anim->Play("Seat");
   for (int i = 0; i < 4; ++i) anim->Tick(0.1f);

@@ -207,3 +207,21 @@ TEST_F(Fixture, CallsByNameAndCopies) {
   EXPECT_EQ(found[0]->tag, "x");
   EXPECT_EQ(found[0]->gameObject()->Path(), "/Root/Leaf");
 }
+
+// A move in an object's own axes turns with its world rotation (the parent's
+// included) and is not stretched by its scale; Translate moves in world axes.
+TEST(TransformAxes, TranslateSelfFollowsTheWorldRotationOnly) {
+  World w;
+  GameObject* parent = w.CreateObject("Carrier");
+  parent->transform()->setLocalEulerAngles({0, 0, 90});
+  parent->transform()->setLocalScale({3, 3, 1});
+  GameObject* child = w.CreateObject("Trace", parent->transform());
+  child->transform()->setLocalEulerAngles({0, 0, 90});  // 180 in all
+  child->transform()->setPosition({1, 1, 0});
+  child->transform()->TranslateSelf({1, 0, 0});
+  EXPECT_NEAR(child->transform()->position().x, 0, 1e-5f);
+  EXPECT_NEAR(child->transform()->position().y, 1, 1e-5f);
+  child->transform()->Translate({1, 0, 0});
+  EXPECT_NEAR(child->transform()->position().x, 1, 1e-5f);
+  EXPECT_NEAR(child->transform()->position().y, 1, 1e-5f);
+}

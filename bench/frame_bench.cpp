@@ -41,26 +41,7 @@
 #include "engine/render/types.h"
 
 // ---- allocation counting for the whole benchmark binary, at malloc
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* malloc(size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t size) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(n, size);
-}
-void* realloc(void* p, size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, n);
-}
-}
+#include "bench/alloc_counter.h"
 // Allocations so far (the other benchmarks of this program read it too).
 long long BenchAllocations() { return g_allocs.load(); }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Counts the allocations (malloc, calloc, realloc) of a whole benchmark binary in
 // g_allocs. Include it in exactly one source file of a benchmark program: it replaces
-// the C library's allocation functions.
+// the C library's allocation functions. Other sources of the same program that read
+// the counter define AH_ALLOC_COUNTER_READ_ONLY before including it.
 #include <atomic>
 #include <cstddef>
 
 inline std::atomic<long long> g_allocs{0};
+#ifndef AH_ALLOC_COUNTER_READ_ONLY
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
@@ -23,3 +25,4 @@ void* realloc(void* p, size_t n) {
   return __libc_realloc(p, n);
 }
 }
+#endif

@@ -15,7 +15,9 @@
 #include "game/input/fingers.h"
 #include "game/input/following_item.h"
 #include "game/instruments/bone_list.h"
+#include "game/instruments/chore_tools.h"
 #include "game/instruments/props.h"
+#include "game/minigames/chores.h"
 #include "game/motion/time_scale.h"
 #include "game/motion/visual_toolkit.h"
 #include "game/ui/sliding_buttons.h"
@@ -95,6 +97,9 @@ void CheckComponentLists(const eng::World& w, std::vector<std::string>& problems
   std::set<const G_Following_Item*> listed;
   for (GameObj_List* l : All<GameObj_List>(w))
     for (G_Following_Item* it : l->m_items) listed.insert(it);
+  // The waiting room's rubbish pieces belong to its rubbish manager, not to the registry.
+  for (Trash_manager* t : All<Trash_manager>(w))
+    for (item_Trash* it : t->m_Trashes) listed.insert(it);
   for (Instruments_manager* reg : All<Instruments_manager>(w)) {
     for (const CInstrument& e : reg->m_Instruments)
       for (G_Following_Item* it : e._item) listed.insert(it);

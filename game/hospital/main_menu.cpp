@@ -97,6 +97,40 @@ void MainMenu_manager::Init() {
     p.x = m_Right_Edge->position().x - aspect;
     m_Trash_Cam_Point->setPosition(p);
   }
+  keep_home_.clear();
+  for (eng::Transform* t : m_KeepOnScreen) keep_home_.push_back(t ? t->position() : eng::Vec3{});
+  keep_w_ = eng::Screen::width();
+  keep_h_ = eng::Screen::height();
+}
+
+void MainMenu_manager::KeepOnScreen(float dx) {
+  for (size_t i = 0; i < m_KeepOnScreen.size() && i < keep_home_.size(); ++i)
+    if (eng::Transform* t = m_KeepOnScreen[i]) {
+      eng::Vec3 p = keep_home_[i];
+      p.x += dx;
+      if (std::fabs(t->position().x - p.x) > 1e-6f) t->setPosition(p);
+    }
+}
+
+void MainMenu_manager::LateUpdate() {
+  if (m_KeepOnScreen.empty()) return;
+  // The buttons are laid out against the camera at its home (x 0). In the frame the
+  // screen changes size they are laid out afresh: they go home for it and are laid out
+  // again here, whichever of the scene's and the room's late steps runs first; the
+  // next frame they follow the camera again.
+  if (eng::Screen::width() != keep_w_ || eng::Screen::height() != keep_h_) {
+    keep_w_ = eng::Screen::width();
+    keep_h_ = eng::Screen::height();
+    KeepOnScreen(0);
+    std::vector<UI_Button_Move*> holders;
+    for (eng::Transform* t : m_KeepOnScreen)
+      if (t && t->gameObject()) t->gameObject()->GetComponentsInChildren(holders, true);
+    for (UI_Button_Move* h : holders) h->Relayout();
+    return;
+  }
+  Scene_Manager* sm = SM();
+  eng::Transform* cam = sm && sm->m_Camera_mover ? sm->m_Camera_mover->transform() : nullptr;
+  KeepOnScreen(cam ? cam->position().x : 0);
 }
 
 void MainMenu_manager::Door(bool left, bool open, bool sound) {
@@ -325,6 +359,7 @@ void MainMenu_manager::BackButton() {
 
 void MainMenu_manager::DisableManager() {
   Game_Manager::DisableManager();
+  KeepOnScreen(0);
   if (SM() && SM()->m_InputClass) SM()->m_InputClass->RemoveController(m_Chooser);
   if (m_AidCall && m_AidCall->m_Doctor_cloud) m_AidCall->m_Doctor_cloud->SetObjActive(false);
   if (SM() && SM()->m_Camera_mover) SM()->m_Camera_mover->Stop();

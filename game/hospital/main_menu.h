@@ -82,8 +82,13 @@ class MainMenu_manager : public Game_Manager {
   // A camera move that would start away from where the camera is starts from here
   // instead (put at the camera), so the view never jumps.
   eng::Transform* m_CameraFrom = nullptr;
+  // Screen furniture that keeps its place on the screen while the camera pans across
+  // the room (the game's buttons): moved by the camera's x every frame, back at home
+  // when the room is left. The game scene sets it.
+  std::vector<eng::Transform*> m_KeepOnScreen;
 
   void Init() override;
+  void LateUpdate() override;
   void Init_AtStart() override;
   void ActivateControl() override;
   void Choosed(EAnimal _animal, bool _on) override;
@@ -125,7 +130,11 @@ class MainMenu_manager : public Game_Manager {
   // The camera-stop work of a finished camera move (also run directly when the
   // camera is already where a move would take it).
   void CameraStopped();
+  // Puts m_KeepOnScreen at home shifted by dx.
+  void KeepOnScreen(float dx);
   bool first_visit_ = true;
+  std::vector<eng::Vec3> keep_home_;
+  int keep_w_ = 0, keep_h_ = 0;  // the screen size the buttons were laid out for
 };
 
 class MainMenu_Random_Animals : public GameObj_Base {

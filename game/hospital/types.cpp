@@ -119,6 +119,7 @@ void RegisterHospitalTypes() {
       .field("m_Doctor", &MainMenu_manager::m_Doctor)
       .field("m_RoomInstruments", &MainMenu_manager::m_RoomInstruments)
       .field("m_CameraFrom", &MainMenu_manager::m_CameraFrom)
+      .field("m_KeepOnScreen", &MainMenu_manager::m_KeepOnScreen)
       .method("RunCB", &MainMenu_manager::RunCB)
       .method("PhoneTouched", &MainMenu_manager::PhoneTouched)
       .method("EndScene", &MainMenu_manager::EndScene);

@@ -78,7 +78,10 @@ void TouchItemControl::BlockTaking(float seconds) {
 bool TouchItemControl::TakingBlocked() const { return eng::Time::timeAsDouble() < d_blocked_until; }
 
 void TouchItemControl::MoveTo(eng::Vec2 screen) {
-  eng::Camera* cam = m_Camera ? m_Camera : eng::Camera::main();
+  // The camera that shows the game now: the one found at Init may be another (the
+  // start-up splash's camera is still about when the game's components start).
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) cam = m_Camera;
   eng::Transform* tr = transform();
   if (!cam || !tr) return;
   float z = tr->position().z;

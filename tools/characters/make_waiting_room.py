@@ -23,9 +23,17 @@ ROOT = mc.ROOT
 ASSETS = mc.ASSETS
 ART = "art/room"
 
-ROOM_HALF = 3.6        # the room spans x in [-3.6, 3.6]
-FLOOR_Y = -0.62        # where patients walk
-SEAT_Y = -0.5          # where they sit
+ROOM_HALF = 3.6
+RUBBISH_Y = -0.6       # the rubbish's floor strip (its centre)        # the room spans x in [-3.6, 3.6]
+# The bottom of the screen is kept for the advertising banner (about 150 pixels of a
+# 1080-pixel-high screen, so up to 0.28 units): nothing a child must see or touch lies
+# below SAFE_BOTTOM. The floor starts at FLOOR_TOP; furniture and patients stand on it
+# DY above where they stood before the banner was counted.
+SAFE_BOTTOM = -0.72
+FLOOR_TOP = -0.18
+DY = 0.2
+FLOOR_Y = -0.62 + DY   # where patients walk
+SEAT_Y = -0.5 + DY     # where they sit
 SEATS = [0.04, 0.66, 1.28]
 DOCTOR_X = -0.72
 CAM_SEATS_X = 0.3
@@ -67,27 +75,27 @@ def room_art():
     def half(left):
         body = ('<rect x="0" y="0" width="360" height="200" fill="#fdf1d6"/>'
                 '<rect x="0" y="0" width="360" height="12" fill="#f6d7a7"/>'
-                '<rect x="0" y="108" width="360" height="30" fill="#a9dcd0"/>'
-                '<rect x="0" y="106" width="360" height="4" fill="#7cc3b3"/>'
-                '<rect x="0" y="138" width="360" height="62" fill="#e8c39a"/>'
-                '<rect x="0" y="138" width="360" height="5" fill="#c99a6b"/>')
-        for i in range(9):
-            x = i * 40 + (0 if left else 20)
-            body += '<rect x="%d" y="150" width="34" height="3" rx="1.5" fill="#d9ad80"/>' % x
-            body += '<rect x="%d" y="172" width="30" height="3" rx="1.5" fill="#d9ad80"/>' % (x + 12)
-        # a window on each half, and a picture of ours
-        wx = 70 if left else 230
-        body += ('<rect x="%d" y="30" width="66" height="52" rx="5" fill="#ffffff"/>'
-                 '<rect x="%d" y="34" width="58" height="44" rx="3" fill="#9fd8f7"/>'
-                 '<rect x="%d" y="34" width="3" height="44" fill="#ffffff"/>'
-                 '<rect x="%d" y="54" width="58" height="3" fill="#ffffff"/>'
-                 '<circle cx="%d" cy="66" r="9" fill="#ffffff" fill-opacity="0.8"/>'
+                '<rect x="0" y="%(w)d" width="360" height="30" fill="#a9dcd0"/>'
+                '<rect x="0" y="%(l)d" width="360" height="4" fill="#7cc3b3"/>'
+                '<rect x="0" y="%(f)d" width="360" height="%(fh)d" fill="#e8c39a"/>'
+                '<rect x="0" y="%(f)d" width="360" height="5" fill="#c99a6b"/>'
+                % {"w": floor - 30, "l": floor - 32, "f": floor, "fh": 200 - floor})
+        # floor boards, staggered, down to the bottom edge
+        for row, y in enumerate(range(floor + 14, 200, 20)):
+            for i in range(10):
+                x = i * 40 + (12 if row % 2 else 0) - 12  # 9 boards a half: the halves join
+                body += '<rect x="%d" y="%d" width="32" height="3" rx="1.5" fill="#d9ad80"/>' % (x, y)
+        # A window on each half, placed where the view at the seats never shows a sliver
+        # of it at a screen edge (left of the widest view's edge, or well inside it).
+        wx = 70 if left else 90
+        body += ('<rect x="%d" y="22" width="66" height="52" rx="5" fill="#ffffff"/>'
+                 '<rect x="%d" y="26" width="58" height="44" rx="3" fill="#9fd8f7"/>'
+                 '<rect x="%d" y="26" width="3" height="44" fill="#ffffff"/>'
+                 '<rect x="%d" y="46" width="58" height="3" fill="#ffffff"/>'
+                 '<circle cx="%d" cy="58" r="9" fill="#ffffff" fill-opacity="0.8"/>'
                  % (wx, wx + 4, wx + 31, wx + 4, wx + 18))
-        hx = 140 if left else 215
-        body += ('<rect x="%d" y="40" width="40" height="34" rx="4" fill="#ffffff"/>'
-                 '<path d="M%d 62 h24 M%d 50 v24" stroke="#ef5b5b" stroke-width="7" stroke-linecap="round" '
-                 'transform="translate(0 -5)"/>' % (hx, hx + 8, hx + 20))
         return body
+    floor = int(round((1 - FLOOR_TOP) * 100))  # pixels from the top (100 a unit)
     pics["left"] = svg("wall_left.svg", 360, 200, half(True))
     pics["right"] = svg("wall_right.svg", 360, 200, half(False))
     pics["bench"] = svg("bench.svg", 64, 36,
@@ -206,20 +214,21 @@ def waiting_room(pics):
     back = node("Back", [0, 0, 8], children=[
         node("WallL", [-1.8, 0, 0], [sprite(pics["left"], -100)]),
         node("WallR", [1.8, 0, 0], [sprite(pics["right"], -100)]),
-        node("SignL", [LEFT_DOOR_X, 0.58, -0.1], [sprite(pics["cross_sign"], -90)], scale=[0.7, 0.7, 1]),
-        node("Plant", [-1.28, -0.28, -0.1], [sprite("art/emoji/potted-plant.svg", -80, ppu=100)], scale=[1.2, 1.2, 1]),
+        node("SignL", [LEFT_DOOR_X, 0.58 + DY, -0.1], [sprite(pics["cross_sign"], -90)], scale=[0.7, 0.7, 1]),
+        node("SignR", [RIGHT_DOOR_X, 0.58 + DY, -0.1], [sprite(pics["cross_sign"], -90)], scale=[0.7, 0.7, 1]),
+        node("Plant", [-1.28, -0.28 + DY, -0.1], [sprite("art/emoji/potted-plant.svg", -80, ppu=100)], scale=[1.2, 1.2, 1]),
     ])
     children.append(back)
     doors = node("Doors", [0, 0, 6], children=[
-        node("LeftClosed", [LEFT_DOOR_X, -0.26, 0], [sprite(pics["door_closed"], -70, ppu=125)]),
-        node("LeftOpen", [LEFT_DOOR_X, -0.26, 0], [sprite(pics["door_open"], -70, ppu=125)], active=False),
-        node("RightClosed", [RIGHT_DOOR_X, -0.26, 0], [sprite(pics["door_closed"], -70, ppu=125)]),
-        node("RightOpen", [RIGHT_DOOR_X, -0.26, 0], [sprite(pics["door_open"], -70, ppu=125)], active=False),
+        node("LeftClosed", [LEFT_DOOR_X, -0.26 + DY, 0], [sprite(pics["door_closed"], -70, ppu=125)]),
+        node("LeftOpen", [LEFT_DOOR_X, -0.26 + DY, 0], [sprite(pics["door_open"], -70, ppu=125)], active=False),
+        node("RightClosed", [RIGHT_DOOR_X, -0.26 + DY, 0], [sprite(pics["door_closed"], -70, ppu=125)]),
+        node("RightOpen", [RIGHT_DOOR_X, -0.26 + DY, 0], [sprite(pics["door_open"], -70, ppu=125)], active=False),
     ])
     children.append(doors)
-    furniture = [node("DoctorChair", [DOCTOR_X, -0.58, 5], [sprite(pics["doctor_chair"], -20)])]
+    furniture = [node("DoctorChair", [DOCTOR_X, -0.58 + DY, 5], [sprite(pics["doctor_chair"], -20)])]
     for i, x in enumerate(SEATS):
-        furniture.append(node("Bench%d" % (i + 1), [x, -0.62, 5], [sprite(pics["bench"], -20)]))
+        furniture.append(node("Bench%d" % (i + 1), [x, FLOOR_Y, 5], [sprite(pics["bench"], -20)]))
     children.append(node("Furniture", [0, 0, 0], children=furniture))
 
     # Points of the paths and the camera.
@@ -269,32 +278,34 @@ def waiting_room(pics):
     children += [point("CameraL", -1.6, 0, cz), point("CameraR", 1.6, 0, cz), point("CameraFrom", 0, 0, cz)]
 
     # The phone call: the phone on the wall, the doctor's cloud with the ambulance.
-    phone = node("Phone", [DOCTOR_X - 0.62, 0.0, 4], [
+    # The wall phone hangs high between the doctor's cloud and the clock, inside the
+    # narrowest (4:3) view of the seats.
+    phone = node("Phone", [-0.2, 0.55, 4], [
         sprite("art/emoji/telephone.svg", -10),
         {"type": "BoxCollider2D", "fields": {"size": [0.3, 0.3]}},
         {"type": "Obj_Shaker", "fields": {"f_ShakeTime": 0.06, "i_TargetShakeCounter": 4, "m_Offset": [0.02, 0.01, 0]}},
         {"type": "Touch_Item", "fields": {"m_Collider": "#BoxCollider2D", "m_Shaker": "#Obj_Shaker", "b_Scale": False,
                                           "b_Jump": False}},
     ], scale=[1.0, 1.0, 1], layer="Chooser")
-    cloud = node("DoctorCloud", [DOCTOR_X + 0.05, 0.42, 2], [
+    cloud = node("DoctorCloud", [DOCTOR_X + 0.05, 0.42 + DY, 2], [
         {"type": "Doctor_Cloud", "fields": {"m_Cloud_scale": "./Bubble#TimeScale", "m_PhoneScaler": "./Bubble/Phone#TimeScale",
                                             "m_PhoneShaker": "./Bubble/Phone/Icon#Obj_Shaker",
                                             "m_Aidcar_mover": "./Bubble/Car#MovePointToPoint"}},
     ], children=[
         bubble([
-            node("Phone", [-0.15, 0.05, -0.01], [
+            node("Phone", [-0.14, 0.04, -0.01], [
                 {"type": "TimeScale", "fields": {"m_curve": {"keys": [[0, 0], [1, 1]]},
                                                  "m_curve2": {"keys": [[0, 1], [1, 0]]}, "m_TimeScale": 0.25}}],
                  children=[node("Icon", [0, 0, 0], [sprite("art/emoji/telephone-receiver.svg", 41),
                                                     {"type": "Obj_Shaker", "fields": {"b_Local": True, "f_ShakeTime": 0.06,
                                                                                       "i_TargetShakeCounter": 3,
                                                                                       "m_Offset": [0.02, 0.02, 0]}}])],
-                 scale=[0.55, 0.55, 1]),
-            node("Car", [0.3, 0.02, -0.01], [sprite("art/emoji/ambulance.svg", 41),
+                 scale=[0.9, 0.9, 1]),
+            node("Car", [0.15, 0.03, -0.01], [sprite("art/emoji/ambulance.svg", 41),
                                               {"type": "MovePointToPoint", "fields": {
                                                   "m_Point1": "../CarFrom", "m_Point2": "../CarTo", "f_move_time": 0.8}}],
-                 scale=[0.5, 0.5, 1]),
-            point("CarFrom", 0.32, 0.02, -0.01), point("CarTo", 0.05, 0.02, -0.01)],
+                 scale=[1.0, 1.0, 1]),
+            point("CarFrom", 0.15, 0.03, -0.01), point("CarTo", -0.02, 0.03, -0.01)],
             R + "/AidCall#MainMenu_AidCalls", "Touched"),
     ])
     aid = node("AidCall", [0, 0, 0], [{"type": "MainMenu_AidCalls", "fields": {
@@ -305,7 +316,7 @@ def waiting_room(pics):
         children=[phone, cloud])
     children.append(aid)
 
-    clock = node("Clock", [0.62, 0.66, 4], [sprite(pics["clock"], -60),
+    clock = node("Clock", [0.3, 0.7, 4], [sprite(pics["clock"], -60),
                                             {"type": "Clock", "fields": {"m_Hour_arrow": "./Hour", "m_Minute_arrow": "./Minute",
                                                                          "m_Second_arrow": "./Second"}}],
                  children=[node("Hour", [0, 0, -0.01], [{"type": "SpriteRenderer", "fields": {
@@ -313,14 +324,14 @@ def waiting_room(pics):
                            node("Minute", [0, 0, -0.02], [{"type": "SpriteRenderer", "fields": {
                                "sprite": {"texture": pics["minute"], "pivot": [0.5, 0.06]}, "sortingOrder": -58}}]),
                            node("Second", [0, 0, -0.03], [{"type": "SpriteRenderer", "fields": {
-                               "sprite": {"texture": pics["second"], "pivot": [0.5, 0.15]}, "sortingOrder": -57}}])])
+                               "sprite": {"texture": pics["second"], "pivot": [0.5, 0.15]}, "sortingOrder": -57}}])], scale=[0.8, 0.8, 1])
     children.append(clock)
 
     # Flowers: two on the left, two on the right, each with its watering mark.
     flowers = []
     spots = [(-2.35, True, "tulip"), (-1.75, True, "sunflower"), (1.72, False, "tulip"), (2.32, False, "sunflower")]
     for i, (x, left, kind) in enumerate(spots):
-        flowers.append(node("Flower%d" % (i + 1), [x, -0.5, 3], [
+        flowers.append(node("Flower%d" % (i + 1), [x, -0.5 + DY, 3], [
             sprite(pics[kind + "_0"], -15, ppu=170),
             {"type": "BoxCollider2D", "fields": {"size": [0.3, 0.38], "offset": [0, 0.0]}},
             {"type": "Flower_script", "fields": {"b_LeftSide": left, "m_Render": "#SpriteRenderer",
@@ -330,20 +341,21 @@ def waiting_room(pics):
             sprite(mc.MARK_SPRITE, -14),
             {"type": "SinColorBlinker", "fields": {"m_render": "#SpriteRenderer", "m_Color1": "#ffffffff",
                                                    "m_Color2": "#ffffff40"}}], active=False, scale=[0.9, 0.9, 1])]))
-    flower_cloud = node("FlowerCloud", [-0.45, 0.5, 2], [
+    flower_cloud = node("FlowerCloud", [DOCTOR_X + 0.05, 0.42 + DY, 2], [
         {"type": "Flower_Cloud", "fields": {"m_Cloud_scale": "./Bubble#TimeScale", "m_PhoneScaler": "./Bubble/Icon#TimeScale"}}],
         children=[bubble([node("Icon", [0, 0.05, -0.01], [sprite("art/emoji/wilted-flower.svg", 41),
                                        {"type": "TimeScale", "fields": {
                                            "m_curve": {"keys": [[0, 0], [1, 1]]},
                                            "m_curve2": {"keys": [[0, 1], [1, 0]]}, "m_TimeScale": 0.25}}],
-                                  scale=[0.65, 0.65, 1])], R + "/Flowers#Flower_manager", "Touched")])
+                                  scale=[1.0, 1.0, 1])], R + "/Flowers#Flower_manager", "Touched")])
     children.append(node("Flowers", [0, 0, 0], [{"type": "Flower_manager", "fields": {
         "m_Flowers": [R + "/Flowers/Flower%d#Flower_script" % (i + 1) for i in range(len(spots))],
         "m_Menu_Manager": R + "#MainMenu_manager", "m_Flower_cloud": R + "/Flowers/FlowerCloud#Flower_Cloud"}}],
         children=flowers + [flower_cloud]))
 
     # Rubbish: pieces, their spots, the dirt marks of the patients and their spots.
-    trash_spots = [(0.72, -0.86), (1.36, -0.9), (1.95, -0.84), (2.5, -0.9), (0.02, -0.92)]
+    # On the floor in front of the benches, above the banner's strip.
+    trash_spots = [(0.36, -0.56), (1.0, -0.6), (1.66, -0.55), (2.3, -0.6), (-0.3, -0.58)]
     pieces_art = ["banana.svg", "rolled-up-newspaper.svg", "cup-with-straw.svg", "canned-food.svg", "candy.svg"]
     pieces = []
     for i, art in enumerate(pieces_art):
@@ -366,14 +378,14 @@ def waiting_room(pics):
                 {"type": "BoxCollider2D", "fields": {"size": [0.4, 0.2]}},
                 {"type": "item_Mark", "fields": {"m_Animal": KIND_NUMBER[kind], "m_renders": ["#SpriteRenderer"],
                                                  "m_col": "#BoxCollider2D"}}], active=False, layer="Target3"))
-    trash_cloud = node("TrashCloud", [0.95, 0.5, 2], [
+    trash_cloud = node("TrashCloud", [0.95, 0.5 + DY, 2], [
         {"type": "Flower_Cloud", "fields": {"m_Cloud_scale": "./Bubble#TimeScale", "m_PhoneScaler": "./Bubble/Icon#TimeScale"}}],
         children=[bubble([node("Icon", [0, 0.05, -0.01], [sprite("art/emoji/wastebasket.svg", 41),
                                        {"type": "TimeScale", "fields": {
                                            "m_curve": {"keys": [[0, 0], [1, 1]]},
                                            "m_curve2": {"keys": [[0, 1], [1, 0]]}, "m_TimeScale": 0.25}}],
-                                  scale=[0.6, 0.6, 1])], R + "/Rubbish#Trash_manager", "Touched")])
-    children.append(node("Rubbish", [1.4, -0.88, 1], [
+                                  scale=[1.0, 1.0, 1])], R + "/Rubbish#Trash_manager", "Touched")])
+    children.append(node("Rubbish", [1.4, RUBBISH_Y, 1], [
         {"type": "BoxCollider2D", "fields": {"size": [3.2, 0.3]}},
         {"type": "Trash_manager", "fields": {
             "m_Trashes": [R + "/Rubbish/Pieces/Piece%d#item_Trash" % (i + 1) for i in range(len(pieces))],
@@ -382,12 +394,12 @@ def waiting_room(pics):
             "m_mark_points": [R + "/Rubbish/MarkSpots/MarkSpot%d" % (i + 1) for i in range(len(mpoints))],
             "m_Menu_Manager": R + "#MainMenu_manager", "m_Trash_cloud": R + "/Rubbish/TrashCloud#Flower_Cloud",
             "m_force_collider": "#BoxCollider2D"}}], layer="Chooser",
-        children=[node("Pieces", [-1.4, 0.88, -1], children=pieces), node("Spots", [-1.4, 0.88, -1], children=tpoints),
-                  node("Marks", [-1.4, 0.88, -1], children=marks), node("MarkSpots", [-1.4, 0.88, -1], children=mpoints),
-                  dict(trash_cloud, transform={"position": [0.95 - 1.4, 0.5 + 0.88, 1]})]))
+        children=[node("Pieces", [-1.4, -RUBBISH_Y, -1], children=pieces), node("Spots", [-1.4, -RUBBISH_Y, -1], children=tpoints),
+                  node("Marks", [-1.4, -RUBBISH_Y, -1], children=marks), node("MarkSpots", [-1.4, -RUBBISH_Y, -1], children=mpoints),
+                  dict(trash_cloud, transform={"position": [0.95 - 1.4, 0.5 + DY - RUBBISH_Y, 1]})]))
 
     # The chores' instruments: watering can, bin, wash cloth (they slide in from the right).
-    can = node("Leika", [1.7, -0.2, -1], [
+    can = node("Leika", [1.7, -0.2 + DY, -1], [
         {"type": "BoxCollider2D", "fields": {"size": [0.5, 0.4]}},
         {"type": "item_Leika", "fields": {
             "e_Instrument": "LEYKA", "m_col": "#BoxCollider2D", "m_Menu_Manager": R + "#MainMenu_manager",
@@ -405,7 +417,7 @@ def waiting_room(pics):
             node("Spout", [-0.18, 0.06, -0.005], [{"type": "SpriteRenderer", "fields": {
                 "sprite": {"texture": pics["can_spout"], "pivot": [1, 0.2]}, "sortingOrder": 49}}])])])
     slots = [point("Slot%d" % (i + 1), -0.08 + 0.08 * (i % 3), -0.05 + 0.06 * (i // 3), -0.01) for i in range(6)]
-    binbox = node("Bin", [1.9, -0.55, -1], [
+    binbox = node("Bin", [1.9, -0.55 + DY, -1], [
         sprite("art/emoji/wastebasket.svg", 30),
         {"type": "BoxCollider2D", "fields": {"size": [0.5, 0.5]}},
         {"type": "item_Trash_Box", "fields": {
@@ -423,7 +435,7 @@ def waiting_room(pics):
             {"type": "scr_Target_Marker", "fields": {"m_Render": "#SpriteRenderer", "m_col": "#CircleCollider2D",
                                                     "e_Target": "t1"}}], layer="Target1", scale=[0.5, 0.5, 1])])
     binbox["children"][-1]["tag"] = "Target"
-    cloth = node("WashCloth", [1.9, -0.3, -1], [
+    cloth = node("WashCloth", [1.9, -0.3 + DY, -1], [
         sprite("art/emoji/sponge.svg", 50),
         {"type": "BoxCollider2D", "fields": {"size": [0.35, 0.3]}},
         {"type": "Obj_Shaker", "fields": {"b_Local": True, "f_ShakeTime": 0.05, "i_TargetShakeCounter": 0,

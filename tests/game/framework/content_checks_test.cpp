@@ -10,6 +10,8 @@
 #include "game/hospital/animal_base.h"
 #include "game/input/buttons.h"
 #include "game/instruments/bone_list.h"
+#include "game/instruments/chore_tools.h"
+#include "game/minigames/chores.h"
 #include "game/instruments/props.h"
 #include "game/motion/time_scale.h"
 #include "game/ui/sliding_buttons.h"
@@ -105,6 +107,8 @@ TEST_F(Checks, NoListMissesAComponent) {
   auto* spray = Make<G_Following_Item>("Spray");
   auto* bones = Make<GameObj_List>("Bones");
   bones->m_items = {Make<G_Following_Item>("Piece", bones->transform())};  // on the board, not in the registry
+  auto* rubbish = Make<Trash_manager>("Rubbish");
+  rubbish->m_Trashes = {Make<item_Trash>("Banana", rubbish->transform())};  // the room's own, not in the registry
   instruments->m_Instruments = {{"_creamWounds", EInstrument::_creamWounds, {cream}}};
   auto* pool = Make<Effect_Manager>("Effects");
   auto* smoke = Make<Effect_base>("Smoke", pool->transform());

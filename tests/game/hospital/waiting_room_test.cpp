@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/anim/types.h"
@@ -95,6 +96,30 @@ TEST_F(WaitingRoom, FirstVisitSeatsTheDoctorAndThreeDifferentSpeciesOnThreeSeatG
   EXPECT_EQ(seats, (std::set<int>{1, 2, 3}));
   EXPECT_TRUE(room->m_Doctor->gameObject()->activeInHierarchy());
   EXPECT_FALSE(room->LeftDoorOpen());
+}
+
+TEST_F(WaitingRoom, TheGamesButtonsKeepTheirPlaceOnScreenWhileTheCameraPansAndGoHomeWhenTheRoomIsLeft) {
+  ASSERT_TRUE(StepUntil([&] { return Choosable(); }, 1200));
+  eng::Transform* ui = world->Find("/Game/UI")->transform();
+  eng::Transform* back = world->Find("/Game/UI/Buttons/Back")->transform();
+  eng::Transform* cam = sm->m_Camera_mover->transform();
+  ASSERT_GT(std::fabs(cam->position().x), 0.1f) << "the seats are not at the room's centre";
+  const float onScreen = back->position().x - cam->position().x;
+  room->CameraMove(5);  // to the rubbish, far right
+  Step(10);
+  const float mid = cam->position().x;
+  EXPECT_NEAR(back->position().x - cam->position().x, onScreen, 1e-4f);
+  ASSERT_TRUE(StepUntil([&] { return !sm->m_Camera_mover->Running() && cam->position().x > mid + 0.1f; }, 400));
+  EXPECT_NEAR(back->position().x - cam->position().x, onScreen, 1e-4f);
+  // Leaving the room puts the buttons back where the other areas expect them.
+  room->CameraMove(6);
+  ASSERT_TRUE(StepUntil([&] { return !sm->m_Camera_mover->Running(); }, 400));
+  room->Choosed(room->m_Random_Animals->mas_inPacients[0], true);
+  ASSERT_TRUE(StepUntil([&] { return !ads.pending.empty(); }, 600));
+  ads.Answer();
+  ASSERT_TRUE(StepUntil([&] { return sm->m_current_manager == sm->m_Game_Cabinet; }, 100));
+  EXPECT_NEAR(ui->position().x, 0.0f, 1e-6f);
+  EXPECT_NEAR(cam->position().x, 0.0f, 1e-6f);
 }
 
 TEST_F(WaitingRoom, ChoosingWalksThePatientOutThroughTheLeftDoorIntoTheCabinet) {

@@ -257,6 +257,9 @@ int main(int argc, char** argv) {
   // drawing, presenting) apart from the rest of the frame.
   app::FrameTimes frameMs, drawMs, updateMs;
   long long frame = 0;
+  // Frames after the first that take longer than two frames at 60 per second.
+  constexpr double kSlowFrameMs = 33.0;
+  long long slowFrames = 0;
   // A termination request ends the run like a quit, with its final save.
   app::CatchTermination();
   {
@@ -298,6 +301,10 @@ int main(int argc, char** argv) {
           ++nextShot;
         }
 
+        // The frame's time counts from here: a scene loaded between frames is part of the
+        // frame that shows it.
+        auto t0 = std::chrono::steady_clock::now();
+        double loadMs = 0;
         if (pendingScene >= 0) {
           int index = pendingScene;
           pendingScene = -1;
@@ -314,14 +321,14 @@ int main(int argc, char** argv) {
             }
             sceneRoots = more.roots;
           }
+          loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
 
         while (nextResize < resizes.size() && resizes[nextResize].time <= upcoming + 1e-9) {
           const app::TimedSize& r = resizes[nextResize++];
-          if (!video->Resize(r.width, r.height)) eng::log::Warn("--resize needs a window; the size stays");
+          if (!video->Resize(r.width, r.height)) eng::log::Warn("the output cannot be resized; the size stays");
         }
 
-        auto t0 = std::chrono::steady_clock::now();
         video->PumpEvents();
         eng::Http::Instance().Poll();
         // A fixed clock runs frames far faster than real time; while a request is in
@@ -335,6 +342,11 @@ int main(int argc, char** argv) {
         frameMs.Add(ms);
         drawMs.Add(eng::RenderSystem::LastDrawMs());
         updateMs.Add(std::max(0.0, ms - eng::RenderSystem::LastDrawMs()));
+        if (frame > 0 && ms > kSlowFrameMs) ++slowFrames;
+        if (frame > 0 && opt.slowFrameMs >= 0 && ms > opt.slowFrameMs)
+          eng::log::Info("slow frame " + std::to_string(frame) + " at " + std::to_string(eng::Time::unscaledTime()) +
+                         " s: " + std::to_string(ms) + " ms (scene load " + std::to_string(loadMs) + ", draw " +
+                         std::to_string(eng::RenderSystem::LastDrawMs()) + ")");
         ++frame;
 
         for (auto& f : shotsThisFrame) eng::trace::Emit("screenshot", {{"file", f}});
@@ -370,6 +382,7 @@ int main(int argc, char** argv) {
                                      {"draw_max_ms", drawMs.max()},
                                      {"update_median_ms", updateMs.Percentile(0.5)},
                                      {"update_max_ms", updateMs.max()},
+                                     {"over_33ms", slowFrames},
                                      {"drawn_every_frame", opt.drawEveryFrame}});
   }
   eng::Prefs::Instance().Save();

@@ -66,11 +66,12 @@ const char* Usage() {
          "  --screenshot T:FILE   write a PNG of the frame at time T (repeatable)\n"
          "  --trace FILE|-        write trace events as JSON lines\n"
          "  --dump T:FILE         write every active object at time T as JSON (repeatable)\n"
-         "  --resize T:WxH        resize the window at time T (repeatable; needs a window)\n"
+         "  --resize T:WxH        resize the window (or the headless screen) at time T (repeatable)\n"
          "  --data-dir DIR        folder of the stored preferences\n"
          "  --config FILE         JSON settings for the SDK and integrations\n"
          "  --validate            load every scene and prefab and check the content rules\n"
-         "  --draw-every-frame    headless: draw every frame, not only those read back\n";
+         "  --draw-every-frame    headless: draw every frame, not only those read back\n"
+         "  --slow-frames MS      log every frame after the first that takes longer than MS\n";
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
@@ -135,6 +136,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!need(v)) return false;
       if (!ToDouble(v, o.monkeyRate) || o.monkeyRate < 0 || o.monkeyRate > 1000) {
         error = "--monkey expects touches per second in [0, 1000], got '" + v + "'";
+        return false;
+      }
+    } else if (a == "--slow-frames") {
+      if (!need(v)) return false;
+      if (!ToDouble(v, o.slowFrameMs) || o.slowFrameMs < 0) {
+        error = "--slow-frames expects milliseconds >= 0, got '" + v + "'";
         return false;
       }
     } else if (a == "--draw-every-frame") {

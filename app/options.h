@@ -35,6 +35,7 @@ struct Options {
   std::string configFile;
   bool validate = false;
   bool drawEveryFrame = false;  // headless: draw every frame, not only those read back
+  double slowFrameMs = -1;      // log frames (after the first) longer than this; -1: off
   bool help = false;
 };
 

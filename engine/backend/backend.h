@@ -24,8 +24,8 @@ class VideoBackend {
   virtual bool quitRequested() const = 0;
   virtual void RequestQuit() = 0;
   virtual bool headless() const = 0;
-  // Asks for a new output size (a window: the resize then arrives as a window event).
-  // False where the size is fixed (headless).
+  // Asks for a new output size (a window: the resize then arrives as a window event;
+  // headless: the surface and the Screen take it at once). False when it cannot change.
   virtual bool Resize(int width, int height) { return false; }
   // True when presenting waits for the display (vsync): the frame needs no other pacing.
   virtual bool pacedByDisplay() const { return false; }

@@ -75,9 +75,11 @@ bool Check(std::span<const uint8_t> bytes, Info& info, std::string& why, const L
     info.format = Format::Png;
   } else if (JpegSize(bytes, w, h)) {
     info.format = Format::Jpeg;
-  } else if (limits.acceptSvg && LooksSvg(bytes)) {
+  } else if (LooksSvg(bytes)) {
     info.format = Format::Svg;
-    return true;
+    if (limits.acceptSvg) return true;
+    why = "an SVG document, and only PNG or JPEG pictures are taken";
+    return false;
   } else {
     why = limits.acceptSvg ? "not a PNG, JPEG or SVG picture" : "not a PNG or JPEG picture";
     return false;

@@ -27,7 +27,8 @@ struct Info {
 };
 
 // Reads the format and the size. Returns false (the reason in `why`) for anything that is
-// not a PNG or JPEG with a readable size within the limits, and for too many bytes.
+// not a PNG or JPEG with a readable size within the limits, and for too many bytes. A
+// refused SVG document still has its format set (Svg), so that callers can say so.
 bool Check(std::span<const uint8_t> bytes, Info& info, std::string& why, const Limits& limits = {});
 
 }  // namespace eng::picture

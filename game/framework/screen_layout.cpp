@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "game/framework/scene_manager.h"
+#include "game/hospital/start_menu.h"
 #include "game/motion/visual_toolkit.h"
 #include "game/ui/sliding_buttons.h"
 
@@ -31,6 +32,12 @@ void RelayoutScreen(Scene_Manager& sm) {
   std::vector<UI_Button_Move*> holders;
   world->FindComponents(holders);
   for (UI_Button_Move* h : holders) h->Relayout();
+  std::vector<UI_Panel_for_Items*> panels;
+  world->FindComponents(panels);
+  for (UI_Panel_for_Items* p : panels) p->Relayout();
+  std::vector<StartMenu_Car_Randomizer*> streets;
+  world->FindComponents(streets);
+  for (StartMenu_Car_Randomizer* s : streets) s->Relayout();
   std::vector<Cloud_Mass_Mover*> clouds;
   world->FindComponents(clouds);
   for (Cloud_Mass_Mover* c : clouds) c->Init_AtStart();  // sets the limits from the anchors only

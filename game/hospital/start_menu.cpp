@@ -40,6 +40,16 @@ void Car_Animal::Complite() { SetObjActive(false); }
 
 void StartMenu_Car_Randomizer::Init() {
   GameObj_Base::Init();
+  if (authoredLegTimes_.empty())
+    for (Car_Animal* car : m_Cars) {
+      std::vector<float>& times = authoredLegTimes_.emplace_back();
+      if (car && car->m_MoverDirector)
+        for (const CPoitsForMover& leg : car->m_MoverDirector->m_Points) times.push_back(leg._moveTime);
+    }
+  Relayout();
+}
+
+void StartMenu_Car_Randomizer::Relayout() {
   Scene_Manager* sm = Scene_Manager::insta;
   eng::Transform* left = sm ? sm->m_AnchorLeft : nullptr;
   eng::Transform* right = sm ? sm->m_AnchorRight : nullptr;
@@ -50,18 +60,20 @@ void StartMenu_Car_Randomizer::Init() {
         v.x = left->position().x + m_Offset.x;
         p->setPosition(v);
       }
-  if (right) {
-    for (eng::Transform* p : m_Right_points)
-      if (p) {
-        eng::Vec3 v = p->position();
-        v.x = right->position().x + m_Offset.y;
-        p->setPosition(v);
-      }
-    // Cars keep their speed on any screen width.
-    float k = right->position().x / 2.4f;
-    for (Car_Animal* car : m_Cars)
-      if (car && car->m_MoverDirector)
-        for (CPoitsForMover& leg : car->m_MoverDirector->m_Points) leg._moveTime *= k;
+  if (!right) return;
+  for (eng::Transform* p : m_Right_points)
+    if (p) {
+      eng::Vec3 v = p->position();
+      v.x = right->position().x + m_Offset.y;
+      p->setPosition(v);
+    }
+  // Cars keep their speed on any screen width.
+  const float k = right->position().x / 2.4f;
+  for (size_t c = 0; c < m_Cars.size() && c < authoredLegTimes_.size(); ++c) {
+    Car_Animal* car = m_Cars[c];
+    if (!car || !car->m_MoverDirector) continue;
+    std::vector<CPoitsForMover>& legs = car->m_MoverDirector->m_Points;
+    for (size_t i = 0; i < legs.size() && i < authoredLegTimes_[c].size(); ++i) legs[i]._moveTime = authoredLegTimes_[c][i] * k;
   }
 }
 

@@ -47,10 +47,17 @@ class StartMenu_Car_Randomizer : public GameObj_Base {
 
   void Init() override;
   void Init_AtStart() override;
+  // The path ends at the screen edges and the legs' times for the screen's width (cars
+  // keep their speed on any width), from the authored times: run at start-up and again
+  // whenever the screen changes. Cars on their way go on between the new ends.
+  void Relayout();
   void StartRandomize();
   void CollectFree();
   void SpawnFreeCar(float _start_pos);
   eng::Routine ICars();
+
+ private:
+  std::vector<std::vector<float>> authoredLegTimes_;  // per car, per leg (taken by the first Init)
 };
 
 class StartMenu_manager : public Game_Manager {

@@ -242,6 +242,18 @@ void UI_Panel_for_Items::Init() {
   SetObjActive(false);
 }
 
+void UI_Panel_for_Items::Relayout() {
+  Scene_Manager* sm = Scene_Manager::insta;
+  eng::Transform* anchor = sm ? (b_Side_right ? sm->m_AnchorRight : sm->m_AnchorLeft) : nullptr;
+  if (!anchor) return;
+  m_Start_Pos.x = anchor->position().x;
+  if (eng::Transform* tr = transform()) {
+    eng::Vec3 p = tr->position();
+    p.x = m_Start_Pos.x;
+    tr->setPosition(p);
+  }
+}
+
 void UI_Panel_for_Items::Init_AtStart() {
   BlockButtons(true);
   if (transform()) transform()->setPosition(m_Start_Pos);

@@ -119,6 +119,8 @@ class UI_Panel_for_Items : public GameObj_Base {
 
   void Init() override;
   void Init_AtStart() override;
+  // The screen changed: the panel's place at its edge again.
+  void Relayout();
   void BlockButtons(bool value);
 };
 

@@ -419,12 +419,10 @@ eng::Routine NetBase::IELoadImage(std::string url, std::function<void(std::share
   if (state->result.ok() && !state->result.body.empty()) {
     const std::span<const uint8_t> bytes(state->result.body.data(), state->result.body.size());
     // Only PNG and JPEG of a bounded size, within a bounded number of bytes, come from the
-    // network; anything else is refused before it is decoded. The studio's own creatives
-    // are still SVG, whose size the SVG size parser bounds.
+    // network (SVG too: a document that the rasteriser would have to interpret); anything
+    // else is refused before it is decoded, with one log line.
     eng::picture::Info info;
-    eng::picture::Limits limits;
-    limits.acceptSvg = true;
-    if (eng::picture::Check(bytes, info, why, limits)) {
+    if (eng::picture::Check(bytes, info, why)) {
       texture = eng::Texture::FromBytes(bytes, eng::AddressPath(url));
       if (texture && texture->missing()) texture.reset();
       if (!texture) why = "the picture does not decode";

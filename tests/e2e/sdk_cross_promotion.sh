@@ -52,6 +52,9 @@ awk -v c="$closed" -v a="$answered" 'BEGIN { exit !(a >= c) }' || fail "the swit
 want="$(grep '"ev":"scene_switch"' "$t" | sed -n 2p | sed -E 's/.*"to":"([A-Za-z_]+)".*/\1/')"
 grep -q "\"ev\":\"scene_control\".*\"scene\":\"$want\"" "$t" || fail "the area after Play ($want) never got control"
 # The creative's pictures came from the server.
-grep -q '"path":"/img/101i.svg"' "$tmp/capture" || fail "the icon was not fetched: $(grep -o '"path":"[^"]*"' "$tmp/capture" | sort | uniq -c)"
-grep -q '"path":"/img/101.svg"' "$tmp/capture" || fail "the picture was not fetched"
+grep -q '"path":"/img/101i.png"' "$tmp/capture" || fail "the icon was not fetched: $(grep -o '"path":"[^"]*"' "$tmp/capture" | sort | uniq -c)"
+grep -q '"path":"/img/101.png"' "$tmp/capture" || fail "the picture was not fetched"
+# ... as PNG pictures, which the SDK takes (it refuses SVG from the network).
+grep -q '"cmd":"_IMAGE","ev":"http_result".*"ok":true' "$t" || fail "no creative picture was taken"
+! grep -q '"cmd":"_IMAGE","ev":"http_result".*"ok":false' "$t" || fail "a creative picture was refused: $(grep '"_IMAGE","ev":"http_result"' "$t" | head -3)"
 echo ok

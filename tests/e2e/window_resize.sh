@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The real window under a virtual display server: resized to 800x800 and back, the start
-# menu lays itself out again and every button is on screen each time; then Play leads
+# menu lays itself out again (every button on screen, the street at the new edges) each time; then Play leads
 # through the test advert, which closes by itself after its show time in a window too.
 # Skips (77) only when the display server cannot start here.
 set -euo pipefail
-app="$1"
+app="$1"; src="$2"
 tmp="$(mktemp -d)"
 xpid=""
 cleanup() { [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$tmp"; }
@@ -39,24 +39,11 @@ JSON
   --trace "$tmp/trace" --data-dir "$tmp/data" 2>"$tmp/err" || fail "the window run failed: $(grep -m 3 -E "ERROR|runtime error|#[0-9] " "$tmp/err")"
 grep -q '"ev":"start".*"headless":false' "$tmp/trace" || fail "no window opened on the display server: $(tail -n 3 "$tmp/err")"
 
-# Every button of the start menu lies on screen: its colliders' rectangles inside the output.
-check_buttons() {
-  local dump="$1" w="$2" h="$3" n=0
-  grep -q "\"screen\":\[$w,$h\]" "$dump" || fail "$dump was not taken at ${w}x$h: $(head -c 120 "$dump")"
-  while IFS= read -r line; do
-    [[ "$line" == *'"path":"/Game/UI/'*'Button"'* && "$line" == *'"colliders":'* ]] || continue
-    n=$((n + 1))
-    rects="$(grep -o '"rect":\[[^]]*\]' <<<"$line" | sed 's/"rect":\[//; s/\]//')"
-    while IFS=, read -r x y rw rh; do
-      awk -v x="$x" -v y="$y" -v rw="$rw" -v rh="$rh" -v W="$w" -v H="$h" \
-        'BEGIN { exit !(x >= -0.5 && y >= -0.5 && x + rw <= W + 0.5 && y + rh <= H + 0.5) }' ||
-        fail "a button lies off the ${w}x$h screen: $(grep -o '"path":"[^"]*"' <<<"$line") at [$x,$y,$rw,$rh]"
-    done <<<"$rects"
-  done <"$dump"
-  [ "$n" -ge 4 ] || fail "expected the start menu's buttons in $dump, found $n"
-}
-check_buttons "$tmp/square.json" 800 800
-check_buttons "$tmp/back.json" 1280 720
+# The start menu laid out again each time: every button on screen, the street's path ends
+# just beyond the edges, the cars on their way on the road.
+check="$src/tests/e2e/lib/layout_check.py"
+python3 "$check" "$tmp/square.json" 800 800 || fail "the start menu after the resize to 800x800"
+python3 "$check" "$tmp/back.json" 1280 720 || fail "the start menu after the resize back"
 
 # Play: the switch asks for an interstitial; the test advert shows and closes by itself.
 grep -q '"ev":"view".*"name":"DesktopTestAdvert".*"open":true' "$tmp/trace" || fail "the test advert never opened"

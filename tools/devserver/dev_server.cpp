@@ -11,13 +11,19 @@
 
 namespace devserver {
 
+namespace creatives {
+// The creatives' PNG bytes (creatives_data.cpp, made at configure time).
+extern const std::string_view k_icon;
+extern const std::string_view k_picture;
+}  // namespace creatives
+
 namespace {
 
 const char* const kRedacted = "<redacted>";
 // With a charset the HTTP library never re-compresses a body on its own, so the answer
 // bytes are exactly what the script chose.
 const char* const kJson = "application/json; charset=utf-8";
-const char* const kSvg = "image/svg+xml; charset=utf-8";
+const char* const kPng = "image/png";
 const char* const kBinary = "application/octet-stream";
 
 std::string GzipCompress(const std::string& in) {
@@ -284,7 +290,7 @@ struct DevServer::Impl {
       res.set_header("Content-Encoding", "gzip");
       res.set_content(GzipCompress(text), kBinary);
     } else {
-      res.set_content(text, route == "/img" ? kSvg : route == "/video" ? kBinary : kJson);
+      res.set_content(text, route == "/img" ? kPng : route == "/video" ? kBinary : kJson);
     }
   }
 };
@@ -463,9 +469,9 @@ bool DevServer::WaitForRequests(size_t n, double timeoutSeconds) const {
 }
 
 std::string DevServer::DefaultScenarioAnswer(const std::string& base, bool crossInterstitial) {
-  nlohmann::ordered_json block1 = {{"Y", "101"}, {"C", "/101"}, {"S", "/101.svg"}, {"I", "/101i.svg"},
+  nlohmann::ordered_json block1 = {{"Y", "101"}, {"C", "/101"}, {"S", "/101.png"}, {"I", "/101i.png"},
                                    {"V", "/101.mp4"}, {"T", "Puzzle Pets"}, {"D", "Shapes and colours"}};
-  nlohmann::ordered_json block2 = {{"Y", "102"}, {"C", "/102"}, {"S", "/102.svg"}, {"I", "/102i.svg"},
+  nlohmann::ordered_json block2 = {{"Y", "102"}, {"C", "/102"}, {"S", "/102.png"}, {"I", "/102i.png"},
                                    {"V", "/102.mp4"}, {"T", "Tiny Farm"},  {"D", "Feed the animals"}};
   auto rule = [](int u, int a, int l, int s, int p) {
     return nlohmann::ordered_json{{"U", u}, {"A", a}, {"L", l}, {"V", 0}, {"S", s}, {"P", p}};
@@ -512,22 +518,8 @@ std::string DevServer::DefaultInitAnswer(const std::string& base, bool crossInte
 }
 
 std::string DevServer::CreativePicture(const std::string& path) {
-  const bool icon = path.size() >= 5 && path.compare(path.size() - 5, 5, "i.svg") == 0;
-  if (icon) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">"
-           "<rect width=\"256\" height=\"256\" rx=\"56\" fill=\"#ff9f1c\"/>"
-           "<circle cx=\"128\" cy=\"140\" r=\"70\" fill=\"#ffe8c2\"/>"
-           "<circle cx=\"100\" cy=\"126\" r=\"12\" fill=\"#3b2a1a\"/><circle cx=\"156\" cy=\"126\" r=\"12\" fill=\"#3b2a1a\"/>"
-           "<path d=\"M98 166 Q128 192 158 166\" stroke=\"#3b2a1a\" stroke-width=\"10\" fill=\"none\" stroke-linecap=\"round\"/>"
-           "<path d=\"M62 92 L84 36 L112 80 Z M194 92 L172 36 L144 80 Z\" fill=\"#ffe8c2\"/></svg>";
-  }
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"900\" height=\"500\" viewBox=\"0 0 900 500\">"
-         "<rect width=\"900\" height=\"500\" fill=\"#8fd3f4\"/><rect y=\"360\" width=\"900\" height=\"140\" fill=\"#7ccf5a\"/>"
-         "<circle cx=\"760\" cy=\"100\" r=\"56\" fill=\"#ffd23f\"/>"
-         "<rect x=\"120\" y=\"250\" width=\"120\" height=\"120\" rx=\"18\" fill=\"#ef476f\"/>"
-         "<circle cx=\"420\" cy=\"320\" r=\"64\" fill=\"#118ab2\"/>"
-         "<path d=\"M560 380 L640 230 L720 380 Z\" fill=\"#ffd166\"/>"
-         "<ellipse cx=\"300\" cy=\"90\" rx=\"90\" ry=\"34\" fill=\"#ffffff\"/></svg>";
+  const bool icon = path.size() >= 5 && path.compare(path.size() - 5, 5, "i.png") == 0;
+  return std::string(icon ? creatives::k_icon : creatives::k_picture);
 }
 
 std::string DevServer::CreativeVideo() {

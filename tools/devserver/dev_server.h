@@ -15,8 +15,8 @@
 // "gzip" (true/false: compress the body; default: as the path does), "malformed_gzip",
 // "empty" (200 with no body), "drop" (the connection closes before the body).
 //
-// Cross-promotion creatives: GET /img/<name> answers a picture (an icon for names ending
-// in "i.svg"), GET /video/<name> a short clip; the curator's global settings point the
+// Cross-promotion creatives: GET /img/<name> answers a PNG picture (an icon for names
+// ending in "i.png"), GET /video/<name> a short clip; the curator's global settings point the
 // SDK's image, video and click base addresses here.
 //
 // Control paths (loopback only, like everything here): POST /__dev/script (a script,
@@ -104,8 +104,9 @@ class DevServer {
   static std::string DefaultInitAnswer(const std::string& baseUrl);
   static std::string DefaultScenarioAnswer(const std::string& baseUrl, bool crossInterstitial = false);
   static std::string DefaultInitAnswer(const std::string& baseUrl, bool crossInterstitial);
-  // The creative files: an icon for "<id>i.svg", a picture for any other name under
-  // /img/, and a short clip for any name under /video/.
+  // The creative files: a PNG icon (256x256) for "<id>i.png", a PNG picture (900x500) for
+  // any other name under /img/, and a short clip for any name under /video/. The PNGs are
+  // drawn from their SVG sources in creatives/ by ah_render_creatives.
   static std::string CreativePicture(const std::string& path);
   static std::string CreativeVideo();
 

@@ -31,6 +31,12 @@ class HeadlessVideo final : public VideoBackend {
   bool quitRequested() const override { return quit_; }
   void RequestQuit() override { quit_ = true; }
   bool headless() const override { return true; }
+  // The surface takes the new size at once (there is no window to wait for).
+  bool Resize(int width, int height) override {
+    if (!device_->Resize(width, height)) return false;
+    Screen::SetSize(device_->width(), device_->height());
+    return true;
+  }
 
  private:
   std::unique_ptr<SoftRenderDevice> device_;

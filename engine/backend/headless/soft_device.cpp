@@ -138,6 +138,34 @@ SoftRenderDevice::SoftRenderDevice(int width, int height) : w_(std::clamp(width,
   clip_[3] = h_;
 }
 
+bool SoftRenderDevice::Resize(int width, int height) {
+  if (!target_) return false;
+  const int w = std::clamp(width, 1, kMaxSide), h = std::clamp(height, 1, kMaxSide);
+  if (w == w_ && h == h_) return true;
+  pixman_image_t* target = pixman_image_create_bits(kFormat, w, h, nullptr, w * 4);
+  pixman_image_t* coverage = pixman_image_create_bits(PIXMAN_a8, w, h, nullptr, ((w + 3) & ~3));
+  if (!target || !coverage) {
+    log::Error("software surface of " + std::to_string(w) + "x" + std::to_string(h) + " failed; the size stays");
+    for (pixman_image_t* i : {target, coverage})
+      if (i) pixman_image_unref(i);
+    return false;
+  }
+  DropRecorded();  // drawn for the old size
+  for (pixman_image_t* i : {target_, coverage_, tinted_})
+    if (i) pixman_image_unref(i);
+  tinted_ = nullptr;  // made again at the new size when first needed
+  target_ = target;
+  coverage_ = coverage;
+  w_ = w;
+  h_ = h;
+  bits_ = pixman_image_get_data(target_);
+  std::memset(bits_, 0, static_cast<size_t>(w_) * h_ * 4);
+  clip_[0] = clip_[1] = 0;
+  clip_[2] = w_;
+  clip_[3] = h_;
+  return true;
+}
+
 SoftRenderDevice::~SoftRenderDevice() {
   if (RenderDevice::Get() == this) {
     Texture::ReleaseDeviceTextures();

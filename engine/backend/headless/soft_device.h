@@ -32,6 +32,9 @@ class SoftRenderDevice final : public RenderDevice {
   SoftRenderDevice(const SoftRenderDevice&) = delete;
   SoftRenderDevice& operator=(const SoftRenderDevice&) = delete;
   bool ok() const { return target_ != nullptr; }
+  // A new output size (a headless screen resized): the surface is made again, cleared;
+  // textures stay. False (the old size kept) when the new surface cannot be made.
+  bool Resize(int width, int height);
 
   int width() const override { return w_; }
   int height() const override { return h_; }

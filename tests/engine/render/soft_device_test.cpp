@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/device.h"
+#include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 
 namespace {
@@ -226,6 +227,42 @@ TEST_F(SoftDevice, DrawsEveryFrameOnlyWhenAsked) {
     EXPECT_EQ(soft->pixels()[0] & 0xff, every ? 255u : 0u) << every;
   }
   dev->SetDrawEveryFrame(false);
+  dev->DestroyTexture(t);
+}
+
+// A headless screen resized (either way, and again): the surface and the Screen take the
+// size at once, frames are drawn over the whole new surface with the textures made before,
+// a frame recorded at the old size is not drawn into the new one, and a size beyond the
+// limit is clamped.
+TEST_F(SoftDevice, AResizedHeadlessScreenDrawsAtItsNewSize) {
+  TextureId t = dev->CreateTexture(Picture(1, 1, {{255, 255, 255, 255}}));
+  dev->BeginFrame(Color::Black());
+  Box(dev, t, 0, 0, 40, 30);
+  dev->Present();  // recorded, not drawn yet
+  struct Case { int w, h, wantW, wantH; };
+  for (Case c : {Case{80, 20, 80, 20}, Case{20, 50, 20, 50}, Case{20, 50, 20, 50}, Case{40, 30, 40, 30},
+                 Case{9000, 10, 8192, 10}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const bool changed = dev->width() != c.wantW || dev->height() != c.wantH;
+    ASSERT_TRUE(video->Resize(c.w, c.h));
+    EXPECT_EQ(dev->width(), c.wantW);
+    EXPECT_EQ(dev->height(), c.wantH);
+    EXPECT_EQ(Screen::width(), c.wantW);
+    EXPECT_EQ(Screen::height(), c.wantH);
+    Image before;
+    ASSERT_TRUE(dev->ReadPixels(before));
+    ASSERT_EQ(before.width, c.wantW);
+    EXPECT_EQ(At(before, 0, 0).a, changed ? 0 : 255) << "a new size starts clear; the same size keeps its frame";
+    dev->BeginFrame(Color::Black());
+    Box(dev, t, 0, 0, static_cast<float>(c.wantW) / 2, static_cast<float>(c.wantH));
+    Image img = Frame();
+    ASSERT_EQ(img.width, c.wantW);
+    ASSERT_EQ(img.height, c.wantH);
+    EXPECT_EQ(At(img, 0, 0).r, 255);
+    EXPECT_EQ(At(img, c.wantW / 2 - 1, c.wantH - 1).r, 255);
+    EXPECT_EQ(At(img, c.wantW / 2, c.wantH - 1).r, 0);
+    EXPECT_EQ(At(img, c.wantW - 1, 0).r, 0);
+  }
   dev->DestroyTexture(t);
 }
 

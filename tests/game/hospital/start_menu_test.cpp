@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/rig.h"
+#include "game/framework/screen_layout.h"
 #include "game/hospital/start_menu.h"
+#include "game/motion/path_movers.h"
 #include "game/hospital/start_menu_types.h"
 #include "game/input/buttons.h"
 #include "game/motion/time_scale.h"
@@ -140,6 +142,61 @@ TEST_F(StartMenu, SettingsPauseTheGameWhileTheyCoverIt) {
   EXPECT_TRUE(hub->work);
   sm_menu->Rate();  // does nothing
   EXPECT_EQ(sm->m_current_manager, menu);
+}
+
+// A new screen width (a resize, either way and again): the street's path ends sit just
+// beyond the new edges and the cars' leg times follow the width from the authored times,
+// never compounding; a side panel keeps to its edge.
+TEST_F(StartMenu, StreetAndSidePanelsFollowTheScreenEdges) {
+  Build(false);
+  auto anchor = [&](const char* name, float x) {
+    eng::Transform* t = world->CreateObject(name)->transform();
+    t->setPosition({x, 0, 0});
+    return t;
+  };
+  sm->m_AnchorLeft = anchor("AnchorLeft", -16.0f / 9.0f);
+  sm->m_AnchorRight = anchor("AnchorRight", 16.0f / 9.0f);
+  eng::GameObject* street = world->CreateObject("Street");
+  auto* cars = street->AddComponent<StartMenu_Car_Randomizer>();
+  cars->m_Offset = {-0.6f, 0.6f, 0};
+  eng::Transform* left = anchor("L1", -3);
+  eng::Transform* right = anchor("R1", 3);
+  cars->m_Left_points = {left};
+  cars->m_Right_points = {right};
+  eng::GameObject* car = world->CreateObject("Car", street->transform());
+  auto* driver = car->AddComponent<Car_Animal>();
+  driver->m_MoverDirector = car->AddComponent<MoverDirector>();
+  CPoitsForMover leg;
+  leg._point1 = left;
+  leg._point2 = right;
+  leg._moveTime = 3;
+  driver->m_MoverDirector->m_Points = {leg};
+  cars->m_Cars = {driver};
+  eng::GameObject* panelObj = world->CreateObject("Panel");
+  auto* panel = panelObj->AddComponent<UI_Panel_for_Items>();
+  panelObj->transform()->setPosition({0, 0.4f, 0});
+  sm->_GOs.push_back(cars);
+  sm->_GOs.push_back(panel);
+  world->EndBatch();
+  ASSERT_TRUE(StepUntil([&] { return Idle(); }));
+  panel->Init_AtStart();  // as its area's start does
+
+  // Half widths: as started, then resized to a square (twice), back, and to a wide phone.
+  const float halves[] = {16.0f / 9.0f, 1.0f, 1.0f, 16.0f / 9.0f, 2400.0f / 1080.0f};
+  for (size_t i = 0; i < std::size(halves); ++i) {
+    const float half = halves[i];
+    SCOPED_TRACE(half);
+    if (i > 0) {
+      sm->m_AnchorLeft->setPosition({-half, 0, 0});
+      sm->m_AnchorRight->setPosition({half, 0, 0});
+      RelayoutScreen(*sm);
+    }
+    EXPECT_NEAR(left->position().x, -half - 0.6f, 1e-5f);
+    EXPECT_NEAR(right->position().x, half + 0.6f, 1e-5f);
+    EXPECT_NEAR(driver->m_MoverDirector->m_Points[0]._moveTime, 3 * half / 2.4f, 1e-5f);
+    EXPECT_NEAR(panelObj->transform()->position().x, half, 1e-5f);
+    EXPECT_NEAR(panelObj->transform()->position().y, 0.4f, 1e-5f);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The transport's lanes, retry queue, init fallback, event channel and downloads, over
 // loopback HTTP with a fixed 0.1 s frame.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/platform/fake_http.h"
@@ -384,12 +385,20 @@ TEST_F(LoopbackTest, EventTextsAreEscapedAndAFailedBatchIsSentAgainWithNewEvents
 
 // ---- downloads and offline ----
 
+// The studio's creatives, as the development server serves them (PNG at the sizes its
+// curator answer names), load; missing and unreachable pictures give null.
 TEST_F(LoopbackTest, ImagesDownloadIntoSpritesAndFailuresGiveNull) {
   std::shared_ptr<eng::Sprite> sprite;
   bool spriteDone = false;
   net().LoadSprite(server_.baseUrl() + "/img/101.png", 50.0f, [&](std::shared_ptr<eng::Sprite> s) {
     sprite = std::move(s);
     spriteDone = true;
+  });
+  std::shared_ptr<eng::Texture> icon;
+  bool iconDone = false;
+  net().LoadTexture(server_.baseUrl() + "/img/101i.png", [&](std::shared_ptr<eng::Texture> t) {
+    icon = std::move(t);
+    iconDone = true;
   });
   int nulls = 0, calls = 0;
   auto onTexture = [&](std::shared_ptr<eng::Texture> t) {
@@ -398,15 +407,30 @@ TEST_F(LoopbackTest, ImagesDownloadIntoSpritesAndFailuresGiveNull) {
   };
   net().LoadTexture(server_.baseUrl() + "/nothing/here.png", onTexture);
   net().LoadTexture("http://example.invalid/img/a.png", onTexture);
-  ASSERT_TRUE(RunUntil([&] { return spriteDone && calls == 2; }));
+  ASSERT_TRUE(RunUntil([&] { return spriteDone && iconDone && calls == 2; }));
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->pixelsPerUnit, 50.0f);
   EXPECT_EQ(sprite->pivot.x, 0.5f);
+  ASSERT_NE(sprite->texture, nullptr);
+  EXPECT_EQ(sprite->texture->width(), 900);
+  EXPECT_EQ(sprite->texture->height(), 500);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->width(), 256);
+  EXPECT_EQ(icon->height(), 256);
   EXPECT_EQ(nulls, 2);
+  for (const char* path : {"/img/101.png", "/img/101i.png"}) {
+    SCOPED_TRACE(path);
+    const std::string bytes = devserver::DevServer::CreativePicture(path);
+    eng::picture::Info info;
+    std::string why;
+    ASSERT_TRUE(eng::picture::Check({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, info, why)) << why;
+    EXPECT_EQ(info.format, eng::picture::Format::Png);
+  }
 }
 
-// Pictures from the network are of a bounded size and number of bytes: a picture claiming a
-// huge size, one with too many bytes and one of no known format all give null.
+// Pictures from the network are PNG or JPEG of a bounded size and number of bytes: an SVG
+// document (however small), a picture claiming a huge size, one with too many bytes and one
+// of no known format all give null, each with one log line saying why.
 TEST_F(LoopbackTest, PicturesFromTheNetworkAreOfBoundedSize) {
   auto png = [](uint32_t w, uint32_t h) {
     std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
@@ -416,6 +440,7 @@ TEST_F(LoopbackTest, PicturesFromTheNetworkAreOfBoundedSize) {
   };
   struct Case { const char* name; std::string body; };
   const std::vector<Case> cases = {
+      {"svg", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect/></svg>"},
       {"svg claiming a huge size", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1e10\" height=\"8\"><rect/></svg>"},
       {"huge png", png(100000, 100000)},
       {"png wider than 2048", png(2049, 16)},
@@ -433,8 +458,18 @@ TEST_F(LoopbackTest, PicturesFromTheNetworkAreOfBoundedSize) {
       got = std::move(t);
       done = true;
     });
-    ASSERT_TRUE(RunUntil([&] { return done; }));
+    std::vector<std::string> lines;
+    eng::log::SetSink([&](eng::LogLevel, std::string_view l) { lines.emplace_back(l); });
+    const bool finished = RunUntil([&] { return done; });
+    eng::log::SetSink(nullptr);
+    ASSERT_TRUE(finished);
     EXPECT_EQ(got, nullptr);
+    const auto refused = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("picture /img/x refused") != std::string::npos;
+    });
+    EXPECT_EQ(refused, 1) << ::testing::PrintToString(lines);
+    if (std::string_view(c.name).starts_with("svg"))
+      EXPECT_NE(::testing::PrintToString(lines).find("SVG"), std::string::npos) << "the line names what came";
   }
   eng::picture::Info info;
   std::string why;

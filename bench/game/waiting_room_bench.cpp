@@ -2,9 +2,10 @@
 // after the first visit, with the doctor and three seated patients (rigged, breathing
 // and blinking), four flowers in their three stages, two pieces of rubbish on the
 // floor, the wall clock and the bubbles' pools. One iteration is one whole frame of
-// the world (input, updates, routines, animators, draw list) with the drawing into the
-// software surface included. allocs_per_frame counts every malloc, calloc and realloc
-// of the process during the timed frames.
+// the world (input, updates, routines, animators, draw list); argument 1 includes the
+// drawing into the software surface (the frame a person sees), 0 only builds and
+// submits the lists. allocs_per_frame counts every malloc, calloc and realloc of the
+// process during the timed frames.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -45,9 +46,9 @@ struct Room {
   game::MainMenu_manager* room = nullptr;
   bool ok = false;
 
-  Room() {
+  explicit Room(bool drawn) {
     video = backend::CreateHeadlessVideo(1920, 1080);
-    if (video && video->device()) video->device()->SetDrawEveryFrame(true);
+    if (video && video->device()) video->device()->SetDrawEveryFrame(drawn);
     RegisterRenderTypes();
     RegisterPhysicsTypes();
     RegisterAnimTypes();
@@ -91,7 +92,7 @@ struct Room {
 };
 
 void BM_WaitingRoomFrame(benchmark::State& state) {
-  Room room;
+  Room room(state.range(0) != 0);
   if (!room.ok) {
     state.SkipWithError("the waiting room did not fill");
     return;
@@ -107,6 +108,6 @@ void BM_WaitingRoomFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
   state.counters["draw_ms"] = RenderSystem::LastDrawMs();
 }
-BENCHMARK(BM_WaitingRoomFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaitingRoomFrame)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -162,11 +162,17 @@ void MainMenu_manager::Init_AtStart() {
   b_all_pacients_placed = false;
   if (m_Chooser) m_Chooser->m_EnableAnimal = false;
   first_visit_ = !m_Random_Animals || m_Random_Animals->mas_inPacients.empty();
+  b_have_cured = false;
   if (!first_visit_) {
     b_have_cured = m_Random_Animals->PacientSeated();
     if (m_Doctor) m_Doctor->Spawn(Vec2i{2, 2});
     if (m_Trash_manager) m_Trash_manager->AnimalTrash();
   }
+  // The switch left the camera at the scene's centre: the room opens on its seats (a
+  // return with a cured patient pans in from the entrance instead).
+  if (!b_have_cured && SM() && SM()->m_Camera_mover && SM()->m_Camera_mover->transform())
+    if (const CPoitsForMover* seats = CameraLeg(2); seats && seats->_point2)
+      SM()->m_Camera_mover->transform()->setPosition(seats->_point2->position());
   ForceCollider(false);
 }
 

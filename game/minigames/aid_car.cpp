@@ -223,8 +223,25 @@ void AidCar_Monitor::Init_AtStart() {
 
 void AidCar_Monitor::LateUpdate() {
   if (!m_Pulses_tr) return;
+  const float before = m_Pulses_tr->position().x;
   m_Pulses_tr->setLocalPosition(m_Pulses_tr->localPosition() +
                                 m_Pulses_tr->localRotation() * (v_move_speed * eng::Time::deltaTime()));
+  const float moved = m_Pulses_tr->position().x - before;
+  if (m_beep_point && moved > 0) {
+    // A peak that was short of the beep point before this step and is on or past it
+    // now beeps; a piece wrapping round moves backwards and never counts.
+    const float beep = m_beep_point->position().x;
+    const float peak = f_peak_x * m_Pulses_tr->lossyScale().x;
+    for (eng::Transform* p : m_Pulses) {
+      if (!p) continue;
+      const float x = p->position().x + peak;
+      if (x >= beep && x - moved < beep) {
+        Play(a_Beep);
+        if (m_HeartBlinker) m_HeartBlinker->Play();
+        break;
+      }
+    }
+  }
   if (!m_end_point) return;
   const float end = m_end_point->position().x;
   for (eng::Transform* p : m_Pulses)

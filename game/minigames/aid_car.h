@@ -81,6 +81,11 @@ class AidCar_Monitor : public GameObj_Base {
   float f_move_speed = 0.1f;
   eng::Vec3 v_move_speed{};
   eng::Transform* m_end_point = nullptr;
+  // The beep: played each time the peak of a trace piece passes `m_beep_point` (the
+  // piece's own x offset `f_peak_x` from its centre), and the heart flashes with it.
+  eng::AudioClip* a_Beep = nullptr;
+  eng::Transform* m_beep_point = nullptr;
+  float f_peak_x = 0;
 
   void Init() override;
   void Init_AtStart() override;

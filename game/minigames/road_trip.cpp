@@ -351,10 +351,13 @@ eng::Routine RoadTrip_manager::ICloudDelayedHelp() {
   for (const CRoadFinal& f : m_houses_final)
     if (f._cloud && f._cloud->gameObject()->activeInHierarchy()) shown = &f;
   if (!shown || m_Help_Fingers.size() < 3) co_return;
-  // The tap hint points at the bubble that is up.
+  // The tap hint points at the bubble that is up (at its "Hint" node when it has one:
+  // the finger sits below the node it points at and takes its scale).
   CFingerPrms prm = m_Help_Fingers[2];
-  if (prm._points.empty()) prm._points.push_back(shown->_cloud->transform());
-  else prm._points[0] = shown->_cloud->transform();
+  eng::Transform* spot = shown->_cloud->transform();
+  if (eng::Transform* hint = spot->Find("Hint")) spot = hint;
+  if (prm._points.empty()) prm._points.push_back(spot);
+  else prm._points[0] = spot;
   if (Fingers_Manager* fm = Fingers_Manager::insta) fm->StartFinger(prm);
 }
 

@@ -185,7 +185,10 @@ void RegisterRoadTypes() {
       .field("m_Pulses", &AidCar_Monitor::m_Pulses)
       .field("v_Puls_offset", &AidCar_Monitor::v_Puls_offset)
       .field("f_move_speed", &AidCar_Monitor::f_move_speed)
-      .field("m_end_point", &AidCar_Monitor::m_end_point);
+      .field("m_end_point", &AidCar_Monitor::m_end_point)
+      .field("a_Beep", &AidCar_Monitor::a_Beep)
+      .field("m_beep_point", &AidCar_Monitor::m_beep_point)
+      .field("f_peak_x", &AidCar_Monitor::f_peak_x);
 
   Types::Add<AidMachine_Mover>("AidMachine_Mover")
       .inherits<GameObj_Base>()

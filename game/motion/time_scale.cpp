@@ -35,6 +35,7 @@ void TimeScale::StartScale(bool _mainCurve) { StartScale(_mainCurve, f_timescale
 
 void TimeScale::StartScale(bool _mainCurve, float _timescale) {
   StopAllRoutines();
+  ++run_;
   b_main_curve = _mainCurve;
   b_worked = true;
   b_need_stop = false;
@@ -65,15 +66,18 @@ eng::Routine TimeScale::IScale(bool mainCurve) {
     co_await eng::NextFrame();
   }
   Apply(_curr_curve.Evaluate(1));
+  const int run = run_;
   if (!b_use_only_at_Close || !mainCurve) {
     if (m_GameObj) m_GameObj->Complite(Global::str_TimeScale, false);
     if (m_GameManager_at_end) m_GameManager_at_end->Complite(Global::str_TimeScale, true);
   }
+  if (run != run_) co_return;  // a listener started the next run itself
   if (m_AutoDisable && currentScale == 0) {
     SetObjActive(false);
     co_return;  // hidden: this run is over
   }
   if (currentScale == 1 && m_GameObj) m_GameObj->Complite(Global::str_TimeScale, true);
+  if (run != run_) co_return;
   if (b_need_stop) {
     b_worked = false;
     b_need_stop = false;

@@ -55,6 +55,9 @@ class TimeScale : public GameObj_Base {
  private:
   const eng::AnimationCurve& Curve(bool main) const { return main ? m_curve : m_curve2; }
   void Apply(float value);
+  // Counts the runs started: a run whose listener started another one at its end
+  // leaves the object to the new run.
+  int run_ = 0;
 };
 
 class AsyncScaleXY : public GameObj_Base {

@@ -22,15 +22,15 @@ for o in d["objects"]:
 json.dump(d, open(sys.argv[2], "w"))
 PY
 
-# 1920x1080: the ambulance drives at x 0.21 of the screen, the middle lane at y 0.185.
+# 1920x1080: the ambulance drives at x 0.21 of the screen, the middle lane at y 0.285.
 cat >"$tmp/drive.jsonl" <<'TOUCHES'
-{"t":9.0,"id":0,"phase":"began","x":0.21,"y":0.36}
-{"t":9.1,"id":0,"phase":"ended","x":0.21,"y":0.36}
-{"t":11.0,"id":0,"phase":"began","x":0.3,"y":0.30}
-{"t":11.1,"id":0,"phase":"moved","x":0.3,"y":0.22}
-{"t":11.2,"id":0,"phase":"ended","x":0.3,"y":0.12}
-{"t":13.0,"id":0,"phase":"began","x":0.21,"y":0.03}
-{"t":13.1,"id":0,"phase":"ended","x":0.21,"y":0.03}
+{"t":9.0,"id":0,"phase":"began","x":0.21,"y":0.46}
+{"t":9.1,"id":0,"phase":"ended","x":0.21,"y":0.46}
+{"t":11.0,"id":0,"phase":"began","x":0.3,"y":0.40}
+{"t":11.1,"id":0,"phase":"moved","x":0.3,"y":0.32}
+{"t":11.2,"id":0,"phase":"ended","x":0.3,"y":0.22}
+{"t":13.0,"id":0,"phase":"began","x":0.21,"y":0.13}
+{"t":13.1,"id":0,"phase":"ended","x":0.21,"y":0.13}
 TOUCHES
 run() { # touches seconds dumps...
   local input="$1" seconds="$2"; shift 2
@@ -51,7 +51,7 @@ def find(dump, path):
         if o["path"] == path:
             return o
     return None
-want = {"lane0.json": -0.40, "lane1.json": -0.63, "lane2.json": -0.86}
+want = {"lane0.json": -0.20, "lane1.json": -0.43, "lane2.json": -0.66}
 for dump, y in want.items():
     car = find(dump, "/RoadTrip/Ambulance")
     assert car, f"no ambulance in {dump}"

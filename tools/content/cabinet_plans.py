@@ -27,20 +27,23 @@ MARKS = {
 ON_DESK = {"_bint", "_patch", "_pincet", "_handkerchief", "_Glass_Lens"}
 ON_VERTICAL = {"_Glass_Oprava"}
 
-# (instrument, how many marks or copies) per close-up kind.
+# (instrument, how many marks or copies) per close-up kind. The second looks of the
+# hippo, giraffe, elephant and lion are the patients the ambulance picks up on the
+# road: their plans are first aid (X-ray with its board, bandages, a sweet), which the
+# ambulance interior and the cabinet can both play.
 PLANS = {
     "big_Hippo": [("_rentget", 0), ("_bint", 2), ("_candy_1", 0)],
-    "big_Hippo_2": [("_Glass_Oprava", 3), ("_Glass_Lens", 3), ("_handkerchief", 2), ("_candy_Smile", 0)],
+    "big_Hippo_2": [("_rentget", 0), ("_bint", 2), ("_candy_Smile", 0)],
     "big_Giraf": [("_pincet", 3), ("_patch", 2), ("_candy_2", 0)],
-    "big_Giraf_2": [("_Glass_Oprava", 3), ("_Glass_Lens", 3), ("_bint", 2), ("_candy_3", 0)],
+    "big_Giraf_2": [("_bint", 2), ("_rentget", 0), ("_candy_3", 0)],
     "big_Lion": [("_bint", 2), ("_rentget", 0), ("_candy_Chocolad", 0)],
-    "big_Lion_2": [("_patch", 2), ("_pincet", 2), ("_candy_1", 0)],
+    "big_Lion_2": [("_rentget", 0), ("_bint", 2), ("_candy_1", 0)],
     "big_Panda": [("_handkerchief", 2), ("_rentget", 0), ("_candy_2", 0)],
     "big_Panda_2": [("_rentgenE2", 0), ("_bint", 3), ("_candy_3", 0)],
     "big_Bear": [("_pincet", 2), ("_bint", 2), ("_candy_Smile", 0)],
     "big_Bear_2": [("_rentget", 0), ("_patch", 3), ("_candy_Chocolad", 0)],
     "big_Elefant": [("_bint", 2), ("_handkerchief", 2), ("_candy_1", 0)],
-    "big_Elefant_2": [("_Glass_Oprava", 3), ("_Glass_Lens", 3), ("_pincet", 2), ("_candy_2", 0)],
+    "big_Elefant_2": [("_rentget", 0), ("_bint", 3), ("_candy_2", 0)],
     "big_Crocodile": [("_rentget", 0), ("_pincet", 2), ("_candy_3", 0)],
     "big_Monkey": [("_bint", 2), ("_patch", 1), ("_candy_Smile", 0)],
     "big_Owl": [("_handkerchief", 2), ("_bint", 1), ("_candy_Chocolad", 0)],

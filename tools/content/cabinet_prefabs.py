@@ -311,7 +311,8 @@ def xray():
 
 # The X-ray board's pictures: the kinds with an X-ray step, each a bone broken in
 # three pieces at its own angle.
-BOARD_KINDS = [("big_Hippo", -12), ("big_Lion", 18), ("big_Bear_2", 4), ("big_Crocodile", -25), ("big_Panda", 30)]
+BOARD_KINDS = [("big_Hippo", -12), ("big_Lion", 18), ("big_Bear_2", 4), ("big_Crocodile", -25), ("big_Panda", 30),
+               ("big_Hippo_2", 22), ("big_Giraf_2", -8), ("big_Elefant_2", 12), ("big_Lion_2", -20)]
 
 
 def board():

@@ -19,9 +19,12 @@ MANIFEST = os.path.join(ROOT, "assets", "art", "manifest.json")
 E = "art/emoji/"
 O = "art/ours/"
 
+# The road and everything at its side sit this much above the layout's first place, so
+# that the bottom lane stays clear of the advert strip along the bottom of the screen.
+LIFT = 0.2
 # Lanes (world y, depth) from the top lane 0 to the bottom lane 2; lower lanes are nearer.
-LANES = [(-0.40, 0.30), (-0.63, 0.20), (-0.86, 0.10)]
-ROAD_Y = -0.63          # centre of the road piece
+LANES = [(-0.40 + LIFT, 0.30), (-0.63 + LIFT, 0.20), (-0.86 + LIFT, 0.10)]
+ROAD_Y = -0.63 + LIFT   # centre of the road piece
 ROAD_SPEED = -0.8       # road, front grass and front houses scroll together
 ROAD_ORDER = 20         # cars and obstacles: sorted by depth inside one order
 
@@ -111,7 +114,7 @@ def houses_back():
         s = 1.55 if "tree" not in pic else 1.25
         out.append(piece(f"HouseBack{i}", "Houses_back", 1.0, 0.5,
                          [obj("Look", pos=[0, 0.08, 0], scale=s, comps=[sprite(E + pic, -50, color="#dfe9f2")])],
-                         y=0.26, z=6))
+                         y=0.26 + LIFT / 2, z=6))
     # The Ferris wheel, one piece of the pool.
     cabins = []
     for k in range(8):
@@ -120,10 +123,10 @@ def houses_back():
         cabins.append(obj(f"Cabin{k}", pos=[0.53 * math.cos(a), 0.53 * math.sin(a), -0.01], scale=0.9,
                           comps=[sprite(O + "road_wheel_cabin.svg", -48)]))
     wheel = piece("FerrisWheel", "Houses_back", 1.0, 0.5, [
-        obj("Stand", pos=[0, 0.02, 0.02], scale=0.95, comps=[sprite(O + "road_wheel_stand.svg", -50)]),
-        obj("Wheel", pos=[0, 0.46, 0], scale=[0.56, 0.56, 1], comps=[sprite(O + "road_wheel_ring.svg", -49)],
+        obj("Stand", pos=[0, 0.0, 0.02], scale=0.82, comps=[sprite(O + "road_wheel_stand.svg", -50)]),
+        obj("Wheel", pos=[0, 0.38, 0], scale=[0.48, 0.48, 1], comps=[sprite(O + "road_wheel_ring.svg", -49)],
             children=cabins),
-    ], y=0.22, z=6)
+    ], y=0.22 + LIFT / 2, z=6)
     wheel["components"].append(comp("WanderWheel_script", m_Wheel_body="./Wheel",
                                     m_Cabins=[f"./Wheel/Cabin{k}" for k in range(8)], f_Rotate_speed=0.35))
     out.insert(3, wheel)
@@ -142,7 +145,7 @@ def bush_back():
             small = pic in ("potted-plant.svg", "herb.svg", "seedling.svg")
             looks.append(obj(f"Tree{k}", pos=[-0.62 + 0.62 * k, 0.0 if not small else -0.08, 0.01 * k],
                              scale=1.7 if not small else 1.0, comps=[sprite(E + pic, -45)]))
-        out.append(piece(f"Bushes{i}", "Bush_back", 1.9, 0.4, looks, y=0.12, z=5))
+        out.append(piece(f"Bushes{i}", "Bush_back", 1.9, 0.4, looks, y=0.12 + LIFT * 0.75, z=5))
     return out
 
 
@@ -155,7 +158,7 @@ def houses_front():
         s = 2.6 if house else (1.9 if "tree" in pic else 1.0)
         yy = 0.13 if house else (0.1 if "tree" in pic else -0.02)
         out.append(piece(f"House{i}", "Houses_front", 1.0, 0.5,
-                         [obj("Look", pos=[0, yy, 0], scale=s, comps=[sprite(E + pic, -40)])], y=-0.02, z=4))
+                         [obj("Look", pos=[0, yy, 0], scale=s, comps=[sprite(E + pic, -40)])], y=-0.02 + LIFT, z=4))
     return out
 
 
@@ -170,7 +173,7 @@ FINALS = [("small_Hippo_2", "hippopotamus.svg", "house-with-garden.svg"),
 def final_houses():
     out = []
     for i, (animal, face, pic) in enumerate(FINALS):
-        bubble = obj("Bubble", pos=[0.05, 0.72, -0.5], active=False, layer="Buttons", scale=[0.9, 0.9, 1], comps=[
+        bubble = obj("Bubble", pos=[0.05, 0.46, -0.5], active=False, layer="Buttons", scale=[0.9, 0.9, 1], comps=[
             comp("Cloud_Script", m_TimeScale="#TimeScale", m_Button="#ButtonBase",
                  a_Click_Sound="sounds/s_Cloud1_Touch.json", a_StartSound="s_Magic_1"),
             comp("TimeScale", m_curve2=[[0, 1], [0.5, 1.08], [1, 1]], m_TimeScale=1, b_Z_axis=False),
@@ -178,12 +181,15 @@ def final_houses():
                  a_Sound="s_Button_Instrument", m_receiveAtEnd=False),
             comp("BoxCollider", size=[0.8, 0.8, 0.2]),
             sprite(O + "road_bubble.svg", 30),
-        ], children=[obj("Face", pos=[0, 0.03, -0.01], scale=1.45, comps=[sprite(E + face, 31)])])
-        out.append(obj(f"Destination{i}", pos=[0, -0.02, 4], active=False, children=[
+        ], children=[obj("Face", pos=[0, 0.03, -0.01], scale=1.45, comps=[sprite(E + face, 31)]),
+                     # Where the tap hint's finger sits, at less than half its size.
+                     obj("Hint", pos=[0.12, -0.12, -0.02], scale=[0.4, 0.4, 1])])
+        out.append(obj(f"Destination{i}", pos=[0, -0.02 + LIFT, 4], active=False, children=[
             obj("Look", pos=[0, 0.16, 0], scale=2.9, comps=[sprite(E + pic, -39)]),
             obj("Mailbox", pos=[0.38, -0.08, -0.01], scale=0.8,
                 comps=[sprite(E + "closed-mailbox-with-raised-flag.svg", -38)]),
-            obj("SpawnPoint", pos=[-0.2, -0.16, -3.0]),
+            # The patients are the waiting room's; in front of a house they stand smaller.
+            obj("SpawnPoint", pos=[-0.2, -0.16, -3.0], scale=[0.7, 0.7, 1]),
             bubble,
         ]))
     return out
@@ -192,7 +198,7 @@ def final_houses():
 def grass_front():
     out = [piece(f"Verge{i}", "Grass_front", 1.0, 0.14,
                  [obj("Look", pos=[0, 0, 0], scale=[1.0, 1.0, 1], comps=[sprite(O + "road_verge.svg", -35)])],
-                 y=-0.2, z=3.5) for i in range(8)]
+                 y=-0.2 + LIFT, z=3.5) for i in range(8)]
     return out
 
 
@@ -200,7 +206,7 @@ def finish():
     # Tagged "Finish" on the Obstacles layer so the ambulance's look-ahead finds it; the
     # collider spans the three lanes. Child 0 is where the ambulance stops, child 1 the
     # end of the patient's walk.
-    return obj("Finish", pos=[0, -0.2, 3.5], tag="Finish", layer="Obstacles", active=False,
+    return obj("Finish", pos=[0, -0.2 + LIFT, 3.5], tag="Finish", layer="Obstacles", active=False,
                comps=[box2d([0.3, 0.8], offset=[-0.45, -0.43])], children=[
                    obj("Stop", pos=[-0.55, -0.2, -3.2]),
                    obj("PatientEnd", pos=[-0.6, -0.08, -3.4]),
@@ -294,7 +300,7 @@ def hospital():
             comp("MovePointToPoint", m_Point1=f"../DoorPoints/Closed{k}", m_Point2=f"../DoorPoints/Open{k}",
                  f_move_time=0.45)]))
         door_pts += [obj(f"Closed{k}", pos=[x0, -0.19, -0.02]), obj(f"Open{k}", pos=[x1, -0.19, -0.02])]
-    return obj("Departure", pos=[0, 0.1, 3.9], comps=[
+    return obj("Departure", pos=[0, 0.1 + LIFT, 3.9], comps=[
         comp("Road_Hospital_manager", m_Doors=["./Door0#MovePointToPoint", "./Door1#MovePointToPoint"],
              m_Doctor="/RoadTrip/Doctor#MoverDirector", m_Car="/RoadTrip/Ambulance#Player_Car",
              a_Door_open="sounds/s_Door_Open.json", a_Door_close="sounds/s_Door_Close.json",
@@ -322,7 +328,7 @@ def hospital():
 def doctor():
     # Stands in for the doctor while the patients' registry has none.
     return obj("Doctor", active=False, comps=[comp("MoverDirector", m_BodyTr="./Body")], children=[
-        obj("Body", pos=[0, 0.12, 0], scale=[1.0, 1.0, 1], comps=[sprite(E + "health-worker-default.svg", 22)])])
+        obj("Body", pos=[0, 0.07, 0], scale=[0.6, 0.6, 1], comps=[sprite(E + "health-worker-default.svg", 22)])])
 
 
 # ---------------------------------------------------------------- the area
@@ -334,7 +340,7 @@ def build():
     hint_tap = {"_finger": "Touch", "_points": ["./Ambulance/HintAbove"], "_time": [0.15, 0.6, 0.25]}
     hint_swipe = {"_finger": "Slide", "_points": ["./Ambulance/HintSwipeFrom", "./Ambulance/HintSwipeTo"],
                   "_time": [0.15, 0.6, 0.25]}
-    hint_bubble = {"_finger": "Touch", "_points": ["./HousesFront/Destination0/Bubble"], "_time": [0.15, 0.6, 0.25]}
+    hint_bubble = {"_finger": "Touch", "_points": ["./HousesFront/Destination0/Bubble/Hint"], "_time": [0.15, 0.6, 0.25]}
     pieces = lambda prefix, n: [f"./{prefix}{i}" for i in range(n)]
     manager = comp(
         "RoadTrip_manager",
@@ -373,9 +379,9 @@ def build():
         obj("Sun", pos=[1.2, 0.78, 8.5], scale=1.3, comps=[sprite(E + "sun-with-face.svg", -58)]),
         obj("Clouds", children=clouds()),
         obj("HousesBack", children=houses_back()),
-        obj("Hills", pos=[0, 0.05, 5.5], scale=[14, 0.5, 1], comps=[sprite(O + "square.svg", -47, color="#9bd77a")]),
+        obj("Hills", pos=[0, 0.05 + LIFT / 2, 5.5], scale=[14, 0.5, 1], comps=[sprite(O + "square.svg", -47, color="#9bd77a")]),
         obj("BushBack", children=bush_back()),
-        obj("Ground", pos=[0, -0.12, 4.5], scale=[14, 0.35, 1], comps=[sprite(O + "square.svg", -42, color="#86cf63")]),
+        obj("Ground", pos=[0, -0.12 + LIFT * 0.75, 4.5], scale=[14, 0.35 + LIFT / 2, 1], comps=[sprite(O + "square.svg", -42, color="#86cf63")]),
         obj("HousesFront", children=houses + finals + [hospital()]),
         obj("GrassFront", children=grass_front() + [finish()]),
         obj("Road", children=roads() + [obj("Items", comps=[comp(
@@ -384,7 +390,7 @@ def build():
             v_Random_X_range=[1.0, 1.6], m_Offset=[0.5, 0, 0],
             m_Obstacles=[f"/RoadTrip/Pool/{o['name']}#{'Road_Obstacle_Car' if o['name'].startswith('Car') else 'Road_Obstacle'}"
                          for o in pool()])])]),
-        obj("StaticGrass", pos=[0, -1.0, 2], scale=[14, 0.5, 1], comps=[sprite(O + "road_verge.svg", 40)]),
+        obj("StaticGrass", pos=[0, -1.0 + LIFT, 2], scale=[14, 0.5, 1], comps=[sprite(O + "road_verge.svg", 40)]),
         obj("Lanes", children=lanes),
         obj("CarStart", pos=[0, LANES[1][0], LANES[1][1]]),
         obj("Pool", children=pool()),
@@ -392,7 +398,7 @@ def build():
         doctor(),
         obj("Detector", pos=[0, 0, 0], comps=[comp("Road_Detector", m_manager="/RoadTrip#RoadTrip_manager"),
                                              box2d([0.05, 4], trigger=True)]),
-        obj("ObstaclesDetector", pos=[1.6, -0.63, 0], comps=[comp("Obstacles_Detector"),
+        obj("ObstaclesDetector", pos=[1.6, ROAD_Y, 0], comps=[comp("Obstacles_Detector"),
                                                              box2d([8.6, 1.0], trigger=True)]),
     ])
 
@@ -409,34 +415,46 @@ def mask(path, back, front):
     return comp("SpriteMask", sprite=path, isCustomRangeActive=True, backSortingOrder=back, frontSortingOrder=front)
 
 
+# The interior is laid out for a 2.15:1 screen; on narrower screens every piece marked
+# with this moves towards the middle in proportion, so nothing is cut off at 4:3.
+def squeezed():
+    return comp("xCorrection", useAspectScale=True, b_global=True)
+
+
 def slider(name, pic, scale, start, end, time, report=False, order=-40):
     mover = comp("MovePointToPoint", m_Point1=f"../Points/{name}From", m_Point2=f"../Points/{name}To",
                  f_move_time=time)
     if report:
         mover["fields"]["m_manager_at_end"] = "/AidCar#AidCar_Manager"
     return (obj(name, pos=start, scale=scale, comps=[sprite(O + pic, order), mover]),
-            [obj(f"{name}From", pos=start), obj(f"{name}To", pos=end)])
+            [obj(f"{name}From", pos=start, comps=[squeezed()]), obj(f"{name}To", pos=end, comps=[squeezed()])])
 
 
 def aid_car():
-    cabinet, cab_pts = slider("Cabinet", "aid_cabinet.svg", 0.75, [-3.4, -0.35, 6], [-0.98, -0.35, 6], 0.6)
-    drip, drip_pts = slider("Drip", "aid_drip.svg", 0.9, [0.95, 1.8, 5], [0.95, -0.08, 5], 0.7, report=True)
+    # Left: the medicine cabinet and the window behind the patient's head; right, above
+    # where the instrument tray comes in: the heart monitor; the drip stands between.
+    cabinet, cab_pts = slider("Cabinet", "aid_cabinet.svg", 0.75, [-3.6, -0.35, 6], [-1.62, -0.35, 6], 0.6)
+    drip, drip_pts = slider("Drip", "aid_drip.svg", 0.9, [0.62, 1.8, 5], [0.62, -0.08, 5], 0.7, report=True)
     pulses = [obj(f"Pulse{i}", pos=[0.5 * i, 0, 0], comps=[masked(O + "aid_pulse.svg", -29)]) for i in range(3)]
-    monitor = obj("Monitor", pos=[-0.72, 0.6, 6.5], scale=0.72, comps=[
+    monitor = obj("Monitor", pos=[1.35, 0.66, 6.5], scale=0.72, comps=[
+        squeezed(),
         comp("AidCar_Monitor", m_HeartBlinker="./Heart#SinColorBlinker", m_Pulses_tr="./Trace",
-             m_Pulses=[f"./Trace/Pulse{i}" for i in range(3)], v_Puls_offset=[0.5, 0, 0], f_move_speed=0.35,
-             m_end_point="./End"),
+             m_Pulses=[f"./Trace/Pulse{i}" for i in range(3)], v_Puls_offset=[0.5, 0, 0], f_move_speed=0.6,
+             m_end_point="./End", a_Beep="sounds/aid_monitor_beep.json", m_beep_point="./Beep", f_peak_x=0.06),
         sprite(O + "aid_monitor.svg", -32),
     ], children=[
         obj("Screen", pos=[0, 0.02, 0], comps=[mask(O + "square.svg", -31, -28)], scale=[1.56, 0.87, 1]),
         obj("Trace", pos=[-0.75, 0.02, -0.01], children=pulses),
         obj("End", pos=[0.75, 0, 0]),
-        obj("Heart", pos=[0.62, 0.3, -0.02], scale=0.55, comps=[
+        # The trace beeps as a peak reaches the middle of the screen, and the heart
+        # flashes once with it.
+        obj("Beep", pos=[0.0, 0, 0]),
+        obj("Heart", pos=[0.36, 0.23, -0.02], scale=0.32, comps=[
             sprite(E + "beating-heart.svg", -27),
-            comp("SinColorBlinker", m_render="#SpriteRenderer", m_Color1="#ffffff", m_Color2="#ff9aa8",
-                 f_ColorSpeed=6)]),
+            comp("SinColorBlinker", m_render="#SpriteRenderer", m_Color1="#ffffff", m_Color2="#ff6f86",
+                 f_ColorSpeed=1100, i_disableBlinkCounter=1)]),
     ])
-    window = obj("Window", pos=[0.5, 0.52, 7], scale=[0.85, 0.85, 1], children=[
+    window = obj("Window", pos=[-1.12, 0.5, 7], scale=[0.75, 0.75, 1], comps=[squeezed()], children=[
         obj("Glass", comps=[sprite(O + "aid_window_glass.svg", -57), mask(O + "aid_window_glass.svg", -57, -54)]),
         obj("Frame", pos=[0, 0, -0.01], comps=[sprite(O + "aid_window.svg", -52)]),
     ])
@@ -461,9 +479,12 @@ def aid_car():
         obj("Floor", pos=[0, -0.9, 8.8], scale=[14, 0.5, 1], comps=[sprite(O + "square.svg", -58, color="#b6c3d1")]),
         window, passer, monitor, cabinet, drip,
         obj("Points", children=cab_pts + drip_pts),
-        obj("Stretcher", pos=[0.05, -0.62, 4], scale=[1.3, 1.3, 1], comps=[sprite(O + "aid_stretcher.svg", -20)],
+        obj("Stretcher", pos=[-0.45, -0.62, 4], scale=[1.3, 1.3, 1], comps=[sprite(O + "aid_stretcher.svg", -20),
+                                                                        squeezed()],
             children=[obj("Pillow", pos=[-0.5, 0.2, -0.01], scale=[0.7, 0.7, 1], comps=[sprite(O + "aid_pillow.svg", -19)])]),
-        obj("PatientPoint", pos=[0.05, -0.48, 1]),
+        # The close-up looks are made for the cabinet's chair; on the stretcher they lie
+        # a little smaller so that the tray and the monitor keep their room.
+        obj("PatientPoint", pos=[-0.45, -0.5, 1], scale=[0.72, 0.72, 1], comps=[squeezed()]),
         obj("PatientPath", children=[obj("Door", pos=[2.6, -0.6, 1])]),
     ])
 

@@ -14,6 +14,7 @@
 #include "game/minigames/aid_car.h"
 #include "game/minigames/road_types.h"
 #include "game/motion/path_movers.h"
+#include "game/motion/visual_toolkit.h"
 
 using namespace game;
 
@@ -311,6 +312,47 @@ TEST_F(AidCar, MonitorTraceWrapsByThreeSpacingsAndThePassingCarFacesItsWay) {
   }
   EXPECT_GT(leftwards, 0);
   EXPECT_GT(rightwards, 0);
+}
+
+// The monitor beeps once for every peak of the trace that reaches the beep point, so the
+// beeps keep the trace's rhythm (a spacing over the speed), and the heart flashes with
+// each; pieces wrapping round never beep.
+TEST_F(AidCar, MonitorBeepsOncePerPeakInTimeWithTheTrace) {
+  Make({});
+  eng::GameObject* m = world->CreateObject("Monitor", car->transform());
+  m->transform()->setLocalScale({0.5f, 0.5f, 1});
+  auto* mon = m->AddComponent<AidCar_Monitor>();
+  mon->m_Pulses_tr = world->CreateObject("Trace", m->transform())->transform();
+  for (int i = 0; i < 3; ++i) mon->m_Pulses.push_back(world->CreateObject("Piece", mon->m_Pulses_tr)->transform());
+  mon->m_end_point = world->CreateObject("End", m->transform())->transform();
+  mon->m_end_point->setLocalPosition({0.75f, 0, 0});
+  mon->m_beep_point = world->CreateObject("Beep", m->transform())->transform();
+  mon->m_beep_point->setLocalPosition({0.31f, 0, 0});
+  mon->f_peak_x = 0.1f;  // each peak lies 0.1 right of its piece's centre
+  mon->a_Beep = rig::TestClip("test/beep.json", 0.1f);
+  eng::GameObject* h = world->CreateObject("Heart", m->transform());
+  mon->m_HeartBlinker = h->AddComponent<SinColorBlinker>();
+  mon->m_HeartBlinker->i_disableBlinkCounter = 1;
+  mon->m_HeartBlinker->f_ColorSpeed = 1800;  // one flash takes 0.2 s
+  mon->f_move_speed = 1;                     // a peak every 0.5 s
+  mon->Init();
+  mon->Init_AtStart();
+  car->gameObject()->SetActive(true);
+  eng::trace::ClearCaptured();
+  std::vector<int> beeps;
+  int flashing = 0;
+  for (int i = 0; i < 80; ++i) {  // 4 s
+    Step(1);
+    if (mon->m_HeartBlinker->m_enabled) ++flashing;
+  }
+  for (auto& e : rig::Events("sound"))
+    if (e["name"] == "test/beep.json") beeps.push_back(e["f"].get<int>());
+  // Peaks start at 0.1, 0.6 and 1.1 (wrapping at 0.75): the first reaches 0.31 after
+  // 0.21 s, then one every 0.5 s (10 frames).
+  ASSERT_EQ(beeps.size(), 8u);
+  for (size_t i = 1; i < beeps.size(); ++i) EXPECT_EQ(beeps[i] - beeps[i - 1], 10) << "beep " << i;
+  EXPECT_GT(flashing, 8 * 2);
+  EXPECT_LT(flashing, 80 / 2) << "the heart rests between beats";
 }
 
 }  // namespace

@@ -27,14 +27,22 @@ class Recorder : public GameObj_Base {
     log.push_back("done");
     if (onComplite) onComplite();
   }
-  void Complite(const std::string& s, bool v) override { log.push_back(s + (v ? " 1" : " 0")); }
+  std::function<void(bool)> onScaled;
+  void Complite(const std::string& s, bool v) override {
+    log.push_back(s + (v ? " 1" : " 0"));
+    if (onScaled) onScaled(v);
+  }
 };
 
 class PathArea : public Game_Manager {
   ENG_COMPONENT(PathArea)
  public:
   std::vector<std::string> log;
-  void Complite(const std::string& s, bool v) override { log.push_back(s + (v ? " 1" : " 0")); }
+  std::function<void(bool)> onScaled;
+  void Complite(const std::string& s, bool v) override {
+    log.push_back(s + (v ? " 1" : " 0"));
+    if (onScaled) onScaled(v);
+  }
 };
 
 struct Motion : rig::Fixture {
@@ -324,6 +332,27 @@ TEST_F(Scaler, OffsetIsTheBaseScaleAndLoopsEndAfterTheirCount) {
   while (s->gameObject()->activeSelf() && frames < 100) { Step(); ++frames; }
   EXPECT_EQ(s->i_Loop_count, 3);
   EXPECT_NEAR(frames * 0.1f, 1.5f - 0.3f, 0.35f);  // three runs of 0.5 s
+}
+
+// A pop-up that, once open, pulses with its second curve in a loop (a bubble): the run
+// its listener starts at the end of the opening is the one that goes on; the opening
+// never plays again.
+TEST_F(Scaler, ARunStartedByTheListenerAtTheEndIsNotReplacedByTheLoop) {
+  s->m_curve2 = eng::AnimationCurve({{0, 1}, {0.5f, 1.1f}, {1, 1}});
+  s->m_Loop = true;
+  s->b_use_only_at_Close = false;
+  obj->onScaled = [&](bool) {
+    s->m_GameObj = nullptr;  // the pulse reports nothing
+    s->StartScale(false);
+  };
+  s->Play();
+  float smallest = 10;
+  for (int i = 0; i < 40; ++i) {
+    Step();
+    if (i > 6) smallest = std::min(smallest, s->transform()->localScale().x);
+  }
+  EXPECT_EQ(obj->log, (std::vector<std::string>{"time_scale 0"}));
+  EXPECT_GE(smallest, 2.0f - 1e-4f) << "the opening curve came back";
 }
 
 TEST_F(Scaler, StopToDefaultRunsBackToTheNearerEnd) {

@@ -29,6 +29,7 @@ void RegisterInstrumentTypes() {
       .field("a_scale_curve", &GameObj_List::a_scale_curve)
       .method("ScaleBones", &GameObj_List::ScaleBones);
   RegisterCabinetInstrumentTypes();
+  RegisterHeldInstrumentTypes();
 }
 
 }  // namespace game

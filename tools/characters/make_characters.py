@@ -270,7 +270,7 @@ def marks_for(sheet, size, nodes):
                 {"type": "CircleCollider2D", "fields": {"radius": 0.32}},
                 {"type": "scr_Target_Marker", "fields": {"m_Render": "#SpriteRenderer",
                                                         "m_col": "#CircleCollider2D"}},
-            ], active=False, scale=[round(r / 32, 4)] * 2 + [1])
+            ], [obj("Place", [0, 0, -0.01])], active=False, scale=[round(r / 32, 4)] * 2 + [1])  # where an inhaler settles
             node.setdefault("children", []).append(m)
             marks.setdefault(kind_name, []).append(name)
             if kind_name in DAMAGE_SPRITES:

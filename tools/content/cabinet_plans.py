@@ -24,7 +24,25 @@ MARKS = {
     "_handkerchief": ("dirt", "Target3", 1),
     "_Glass_Oprava": ("face", "Target2", 1),
 }
-ON_DESK = {"_bint", "_patch", "_pincet", "_handkerchief", "_Glass_Lens"}
+# The instruments that work while held: every one comes on the horizontal tray;
+# each lists its mark sets (an eye step gives the drops the eye marks and the
+# tissue the tears beside them). Layers keep the instruments of one plan apart.
+HELD_MARKS = {
+    "_mixture": [("wound", "Target2", 1)],
+    "_creamWounds": [("wound", "Target2", 1)],
+    "_earDrops": [("ears", "Target1", 1)],
+    "_nouseDrops": [("tissue", "Target1", 1)],
+    "_Eye_items": [("lens", "Target1", 1), ("eyes", "Target3", 1)],
+    "_toothBrush": [("teeth", "Target1", 1)],
+    "_toothPaste": [("teeth", "Target1", 1)],
+    "_shpatel": [("throat", "Target1", 1)],
+    "_spray_angina": [("throat", "Target2", 1)],
+    "_ingalyator_Lion": [("throat", "Target2", 1)],
+    "_ingalyator_Panda": [("throat", "Target2", 1)],
+}
+# Copies a step puts on the tray (the eye step brings the drops and the tissue).
+HELD_COPIES = {"_Eye_items": 2}
+ON_DESK = {"_bint", "_patch", "_pincet", "_handkerchief", "_Glass_Lens"} | set(HELD_MARKS)
 ON_VERTICAL = {"_Glass_Oprava"}
 
 # (instrument, how many marks or copies) per close-up kind. The second looks of the
@@ -32,22 +50,22 @@ ON_VERTICAL = {"_Glass_Oprava"}
 # road: their plans are first aid (X-ray with its board, bandages, a sweet), which the
 # ambulance interior and the cabinet can both play.
 PLANS = {
-    "big_Hippo": [("_rentget", 0), ("_bint", 2), ("_candy_1", 0)],
+    "big_Hippo": [("_rentget", 0), ("_toothBrush", 3), ("_mixture", 2), ("_patch", 2), ("_candy_1", 0)],
     "big_Hippo_2": [("_rentget", 0), ("_bint", 2), ("_candy_Smile", 0)],
-    "big_Giraf": [("_pincet", 3), ("_patch", 2), ("_candy_2", 0)],
+    "big_Giraf": [("_pincet", 3), ("_earDrops", 1), ("_creamWounds", 2), ("_candy_2", 0)],
     "big_Giraf_2": [("_bint", 2), ("_rentget", 0), ("_candy_3", 0)],
-    "big_Lion": [("_bint", 2), ("_rentget", 0), ("_candy_Chocolad", 0)],
+    "big_Lion": [("_bint", 2), ("_rentget", 0), ("_ingalyator_Lion", 1), ("_handkerchief", 2), ("_candy_Chocolad", 0)],
     "big_Lion_2": [("_rentget", 0), ("_bint", 2), ("_candy_1", 0)],
-    "big_Panda": [("_handkerchief", 2), ("_rentget", 0), ("_candy_2", 0)],
-    "big_Panda_2": [("_rentgenE2", 0), ("_bint", 3), ("_candy_3", 0)],
-    "big_Bear": [("_pincet", 2), ("_bint", 2), ("_candy_Smile", 0)],
-    "big_Bear_2": [("_rentget", 0), ("_patch", 3), ("_candy_Chocolad", 0)],
-    "big_Elefant": [("_bint", 2), ("_handkerchief", 2), ("_candy_1", 0)],
+    "big_Panda": [("_handkerchief", 2), ("_rentget", 0), ("_ingalyator_Panda", 1), ("_toothPaste", 2), ("_candy_2", 0)],
+    "big_Panda_2": [("_Glass_Oprava", 3), ("_Glass_Lens", 3), ("_Eye_items", 2), ("_rentgenE2", 0), ("_candy_3", 0)],
+    "big_Bear": [("_pincet", 2), ("_bint", 2), ("_spray_angina", 1), ("_candy_Smile", 0)],
+    "big_Bear_2": [("_rentget", 0), ("_creamWounds", 3), ("_patch", 3), ("_nouseDrops", 1), ("_candy_Chocolad", 0)],
+    "big_Elefant": [("_bint", 2), ("_handkerchief", 2), ("_mixture", 2), ("_candy_1", 0)],
     "big_Elefant_2": [("_rentget", 0), ("_bint", 3), ("_candy_2", 0)],
-    "big_Crocodile": [("_rentget", 0), ("_pincet", 2), ("_candy_3", 0)],
-    "big_Monkey": [("_bint", 2), ("_patch", 1), ("_candy_Smile", 0)],
-    "big_Owl": [("_handkerchief", 2), ("_bint", 1), ("_candy_Chocolad", 0)],
-    "big_Pinguin": [("_pincet", 2), ("_patch", 2), ("_candy_1", 0)],
+    "big_Crocodile": [("_rentget", 0), ("_toothBrush", 3), ("_pincet", 2), ("_spray_angina", 1), ("_candy_3", 0)],
+    "big_Monkey": [("_earDrops", 2), ("_patch", 1), ("_handkerchief", 2), ("_candy_Smile", 0)],
+    "big_Owl": [("_Glass_Oprava", 3), ("_Glass_Lens", 3), ("_shpatel", 1), ("_pincet", 2), ("_candy_Chocolad", 0)],
+    "big_Pinguin": [("_nouseDrops", 1), ("_creamWounds", 2), ("_pincet", 2), ("_candy_1", 0)],
 }
 
 
@@ -60,7 +78,14 @@ def plan_for(kind, steps, marks):
             s["_onDesk"] = True
         if inst in ON_VERTICAL:
             s["_onDeskVertical"] = True
-        if inst in MARKS:
+        if inst in HELD_MARKS:
+            for kind_name, layer, shown in HELD_MARKS[inst]:
+                pick = min(n, len(marks.get(kind_name, [])))
+                if pick <= 0:
+                    raise SystemExit("%s: no %s marks for %s" % (kind, kind_name, inst))
+                sets.append({"marks": kind_name, "triple": [i, pick, shown], "layer": layer})
+            s["_points"] = list(range(HELD_COPIES.get(inst, 1)))
+        elif inst in MARKS:
             kind_name, layer, shown = MARKS[inst]
             have = len(marks.get(kind_name, []))
             pick = 1 if inst == "_Glass_Oprava" else min(n, have)
@@ -78,7 +103,24 @@ def plan_for(kind, steps, marks):
         out.append(s)
     if len(sets) > 3:
         raise SystemExit("%s: a plan has at most three mark sets" % kind)
-    return {"steps": out, "synchronise": False, "sets": sets}
+    return {"steps": out, "synchronise": synchronised(kind, sets), "sets": sets}
+
+
+def synchronised(kind, sets):
+    """Sets that name the same marks pick them together (the plan is synchronised, and
+    they pick as many); two kinds of marks never share a layer in one plan, so an
+    instrument never works on another step's marks."""
+    layers, counts = {}, {}
+    for st in sets:
+        other = layers.setdefault(st["layer"], st["marks"])
+        if other != st["marks"]:
+            raise SystemExit("%s: %s and %s marks share layer %s" % (kind, other, st["marks"], st["layer"]))
+        counts.setdefault(st["marks"], set()).add(st["triple"][1])
+    repeated = [m for m in counts if sum(1 for st in sets if st["marks"] == m) > 1]
+    for m in repeated:
+        if len(counts[m]) > 1:
+            raise SystemExit("%s: the %s marks are picked in different numbers" % (kind, m))
+    return bool(repeated)
 
 
 def main():

@@ -380,6 +380,11 @@ def instruments():
     ] + [entry(k, [o], "item_Candy") for (k, _), o in zip(CANDIES, cands)]
     # The potion bottles are the cabinet shelf's; its dust manager adds them here.
     children = [d, dv] + bints + patches + [tw, hk] + cands + frs + lenses + [machine, mouth, brd]
+    # The instruments that work while held (tools/content/held_instruments.py).
+    import held_instruments
+    held_entries, held_objects = held_instruments.entries_and_objects()
+    entries += held_entries
+    children += held_objects
     return {"_about": ABOUT, "name": "Instruments",
             "components": [c("Instruments_manager", m_Instruments=entries)],
             "children": children}

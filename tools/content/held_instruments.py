@@ -231,7 +231,7 @@ WORK_SOUNDS = {
     # Brushing: quick scrubs, eight a second.
     "brush_loop.json": noise_bursts(8, 0.125, 0.08, 3800, 0.32, 1.0),
     # Rubbing with a tissue: soft, slower strokes.
-    "rub_loop.json": noise_bursts(4, 0.25, 0.18, 1400, 0.3, 1.0),
+    "rub_loop.json": noise_bursts(4, 0.25, 0.18, 2200, 0.8, 1.0),
     # Pressing the tongue: a low hum of effort.
     "press_loop.json": {"gain": 0.6, "loop": True, "length": 1.0, "notes": [
         {"wave": "triangle", "note": "C3", "start": 0, "duration": 1.0, "volume": 0.18,

@@ -198,6 +198,10 @@ int main(int argc, char** argv) {
   };
 #endif
   if (opt.drawEveryFrame && video->device()) video->device()->SetDrawEveryFrame(true);
+#ifdef APP_HAS_TEXTURES
+  // Pictures are decoded and rasterised on worker threads, never inside a frame.
+  eng::Texture::SetBackgroundDecoding(true);
+#endif
   std::unique_ptr<eng::AudioDevice> speakers;
   std::unique_ptr<eng::backend::AudioRecorder> audioRecorder;
   if (!headless && !opt.validate) speakers = eng::backend::CreateSdlAudio();

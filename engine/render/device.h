@@ -54,6 +54,15 @@ class RenderDevice {
   // The SVG's own size in pixels (its width/height or view box).
   virtual bool SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) = 0;
   virtual bool TextureSize(TextureId id, int& w, int& h) const = 0;
+  // Turns encoded picture bytes into pixels without touching the device: an SVG
+  // rasterised to fit w x h (as RasteriseSvg fits it), a bitmap at its own size, in a
+  // form only AdoptDecoded of a device with the same decoder takes. Safe on any
+  // thread, also while the device changes or goes. False on failure.
+  using PictureDecoder = bool (*)(std::span<const uint8_t> bytes, bool svg, int w, int h, Image& out);
+  // The device's decoder (null: pictures are made on the frame's thread only).
+  virtual PictureDecoder pictureDecoder() const { return nullptr; }
+  // A texture of pixels pictureDecoder() made (it may take the pixels over).
+  virtual TextureId AdoptDecoded(Image& image) { return CreateTexture(image); }
   virtual void DestroyTexture(TextureId id) = 0;
   // Number of live textures (diagnostics, tests).
   virtual int textureCount() const = 0;
@@ -73,6 +82,8 @@ class RenderDevice {
   virtual bool ReadPixels(Image& out) = 0;
   // Writes the next finished frame (at Present) to a PNG file.
   virtual void RequestScreenshot(const std::string& path) = 0;
+  // A screenshot is asked for: the frame being made will be read back.
+  virtual bool readBackPending() const { return false; }
   // Writes an image to a PNG file now.
   virtual bool SavePng(const Image& image, const std::string& path) = 0;
 

@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
@@ -24,6 +28,8 @@ uint64_t gFrame = 1;
 bool gDrawing = false;
 long long gFramePixels = 600000;
 long long gFrameLeft = 0;
+bool gBackground = false;  // pictures decoded on worker threads
+bool gSyncFrame = false;   // this frame is read back: every picture it draws is made now
 
 // Never destroyed: textures held by other static caches (sprites, sheets) may be
 // released after these would be, during the program's exit.
@@ -50,6 +56,113 @@ bool ReadFile(const std::string& file, std::vector<uint8_t>& out) {
   out.resize(static_cast<size_t>(size));
   if (size > 0) in.read(reinterpret_cast<char*>(out.data()), size);
   return static_cast<bool>(in);
+}
+
+// Pictures decoded away from the frame's thread: a few workers take jobs in the order
+// they were asked for. A job owns copies of what it needs, so its picture may go (the
+// job is then dropped unseen) and the device may change meanwhile.
+}  // namespace
+
+struct PictureJob {
+  std::vector<uint8_t> bytes;
+  bool svg = false;
+  int askW = 0, askH = 0, side = 0;
+  RenderDevice::PictureDecoder decode = nullptr;
+  Image out;
+  bool ok = false;
+  enum State { Queued, Running, Done } state = Queued;  // guarded by the pool's lock
+  bool cancelled = false;
+};
+
+namespace {
+
+class DecodePool {
+ public:
+  ~DecodePool() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stop_ = true;
+      for (auto& j : queue_) j->cancelled = true;
+      queue_.clear();
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  void Submit(const std::shared_ptr<PictureJob>& job) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      if (threads_.empty()) {
+        unsigned n = std::thread::hardware_concurrency();
+        int count = n >= 4 ? 2 : 1;
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+      }
+      queue_.push_back(job);
+    }
+    wake_.notify_one();
+  }
+  bool Done(const PictureJob& job) {
+    std::lock_guard<std::mutex> lock(mu_);
+    return job.state == PictureJob::Done;
+  }
+  void Cancel(const std::shared_ptr<PictureJob>& job) {
+    std::lock_guard<std::mutex> lock(mu_);
+    job->cancelled = true;
+    if (job->state == PictureJob::Queued) queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+  }
+  // Until the job is done; one still waiting in the queue is decoded here at once.
+  void Wait(const std::shared_ptr<PictureJob>& job) {
+    std::unique_lock<std::mutex> lock(mu_);
+    if (job->state == PictureJob::Queued) {
+      queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+      job->state = PictureJob::Running;
+      lock.unlock();
+      Run(*job);
+      lock.lock();
+      job->state = PictureJob::Done;
+      return;
+    }
+    done_.wait(lock, [&] { return job->state == PictureJob::Done; });
+  }
+  // Until nothing is queued or running.
+  void WaitAll() {
+    std::unique_lock<std::mutex> lock(mu_);
+    done_.wait(lock, [&] { return queue_.empty() && running_ == 0; });
+  }
+
+ private:
+  static void Run(PictureJob& j) {
+    j.ok = j.decode && j.decode(j.bytes, j.svg, j.askW, j.askH, j.out);
+    std::vector<uint8_t>().swap(j.bytes);
+  }
+  void Work() {
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      std::shared_ptr<PictureJob> job = queue_.front();
+      queue_.pop_front();
+      job->state = PictureJob::Running;
+      ++running_;
+      bool skip = job->cancelled;
+      lock.unlock();
+      if (!skip) Run(*job);
+      lock.lock();
+      job->state = PictureJob::Done;
+      --running_;
+      done_.notify_all();
+    }
+  }
+  std::mutex mu_;
+  std::condition_variable wake_, done_;
+  std::deque<std::shared_ptr<PictureJob>> queue_;
+  std::vector<std::thread> threads_;
+  int running_ = 0;
+  bool stop_ = false;
+};
+
+DecodePool& Pool() {
+  static DecodePool pool;
+  return pool;
 }
 
 bool LooksSvg(std::span<const uint8_t> b) {
@@ -263,6 +376,7 @@ bool Texture::ReadAsset(std::string_view path, std::vector<uint8_t>& out) {
 Texture::~Texture() {
   auto& live = Live();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  DropJob();
   DropRaster();
 }
 
@@ -376,7 +490,6 @@ std::shared_ptr<Texture> Texture::Load(std::string_view path) {
 }
 
 bool Texture::MakeRaster(int side) {
-  DropRaster();
   TextureId id = 0;
   int w = 0, h = 0;
   if (svg_) {
@@ -394,6 +507,11 @@ bool Texture::MakeRaster(int side) {
       MakePlaceholder(width_, height_);
     }
   }
+  return KeepRaster(side, id, w, h);
+}
+
+bool Texture::KeepRaster(int side, TextureId id, int w, int h) {
+  DropRaster();
   if (!id && !image_.empty()) {
     id = gDevice->CreateTexture(image_);
     w = image_.width;
@@ -418,6 +536,45 @@ bool Texture::MakeRaster(int side) {
   return true;
 }
 
+void Texture::Ask(int side) {
+  DropJob();
+  auto job = std::make_shared<PictureJob>();
+  job->bytes = bytes_;
+  job->svg = svg_;
+  job->askW = svg_ ? (width_ >= height_ ? side : 0) : 0;
+  job->askH = svg_ ? (width_ >= height_ ? 0 : side) : 0;
+  job->side = side;
+  job->decode = gDevice->pictureDecoder();
+  job_ = job;
+  Pool().Submit(job);
+}
+
+void Texture::DropJob() {
+  if (!job_) return;
+  Pool().Cancel(job_);
+  job_.reset();
+}
+
+bool Texture::TakeJob() {
+  std::shared_ptr<PictureJob> job = std::move(job_);
+  job_.reset();
+  if (!job->ok) {
+    log::WarnOnce((svg_ ? "SVG cannot be rasterised: " : "picture cannot be decoded: ") + path_);
+    MakePlaceholder(width_, height_);
+    return KeepRaster(job->side, 0, 0, 0);
+  }
+  int w = job->out.width, h = job->out.height;
+  // Pixels made for another device (the device changed meanwhile) are asked for again.
+  if (job->decode != gDevice->pictureDecoder()) {
+    Ask(job->side);
+    return false;
+  }
+  TextureId id = gDevice->AdoptDecoded(job->out);
+  return KeepRaster(job->side, id, w, h);
+}
+
+int Texture::wantedSide() const { return std::max(raster_.id ? raster_.side : 0, job_ ? job_->side : 0); }
+
 TextureId Texture::Acquire(float screenPixels) {
   if (!gDevice) return 0;
   if (deviceEpoch_ != gEpoch) {
@@ -429,6 +586,21 @@ TextureId Texture::Acquire(float screenPixels) {
   // flat one only at that); a bitmap at its own size.
   int side = 0;
   if (svg_) side = flat_ ? SizeBucket(0) : std::clamp(static_cast<int>(std::ceil(screenPixels)), SizeBucket(0), 4096);
+  bool decodes = svg_ || !bytes_.empty();
+  if (gBackground && decodes && gDevice->pictureDecoder()) {
+    // Decoded by a worker: taken in when ready (at once in a frame that is read back).
+    if (job_ && (gSyncFrame || !gDrawing)) Pool().Wait(job_);
+    if (job_ && Pool().Done(*job_)) TakeJob();
+    bool stale = svg_ && !flat_ && raster_.id && side > wantedSide() * 1.15;
+    if (stale) Ask(std::min(4096, static_cast<int>(std::ceil(side * 1.25))));
+    else if (!raster_.id && !job_) Ask(side);
+    if (job_ && (gSyncFrame || !gDrawing)) {
+      Pool().Wait(job_);
+      TakeJob();
+    }
+    return raster_.id;
+  }
+  DropJob();  // asked for while decoding in the background was on
   if (raster_.id) {
     // Drawn much larger than its raster (it would blur): a larger one, with room to
     // grow on (a growing picture is not rasterised at every step), when the frame has
@@ -438,7 +610,7 @@ TextureId Texture::Acquire(float screenPixels) {
     MakeRaster(std::min(4096, static_cast<int>(std::ceil(side * 1.25))));
     return raster_.id;
   }
-  if (gDrawing && gFrameLeft <= 0 && (svg_ || !bytes_.empty())) return 0;
+  if (gDrawing && gFrameLeft <= 0 && decodes) return 0;
   MakeRaster(side);
   return raster_.id;
 }
@@ -473,22 +645,36 @@ size_t Texture::rasterBytes() { return gBytes; }
 void Texture::SetIdleFrames(int frames) { gIdleFrames = std::max(0, frames); }
 void Texture::SetFrameRasterPixels(long long pixels) { gFramePixels = std::max(1LL, pixels); }
 
+void Texture::SetBackgroundDecoding(bool on) {
+  gBackground = on;
+  if (!on) FinishBackgroundWork();
+}
+bool Texture::backgroundDecoding() { return gBackground; }
+void Texture::FinishBackgroundWork() { Pool().WaitAll(); }
+
 void Texture::BeginDrawFrame() {
   ++gFrame;
   gDrawing = true;
+  gSyncFrame = gDevice && gDevice->readBackPending();
   gFrameLeft = gFramePixels;
   // Once a second or so: rasters left undrawn for long (an area that was left) go.
   if (gIdleFrames > 0 && gFrame % 64 == 0) ReleaseUndrawn(gIdleFrames);
 }
 
-void Texture::EndDrawFrame() { gDrawing = false; }
+void Texture::EndDrawFrame() {
+  gDrawing = false;
+  gSyncFrame = false;
+}
 
 size_t Texture::ReleaseUndrawn(int frames) {
   size_t before = gBytes;
   frames = std::max(frames, 1);
   uint64_t limit = gFrame + 1 > static_cast<uint64_t>(frames) ? gFrame + 1 - static_cast<uint64_t>(frames) : 0;
   for (Texture* t : Live())
-    if (t->raster_.id && t->drawnFrame_ < limit) t->DropRaster();
+    if (t->drawnFrame_ < limit) {
+      t->DropJob();
+      if (t->raster_.id) t->DropRaster();
+    }
   return before - gBytes;
 }
 

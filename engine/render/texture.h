@@ -27,6 +27,8 @@
 
 namespace eng {
 
+struct PictureJob;
+
 class Texture {
  public:
   // Cached by path. Never null: a missing picture gives a placeholder (missing() true).
@@ -72,6 +74,19 @@ class Texture {
   // left behind). Returns the bytes released.
   static size_t ReleaseUndrawn(int frames = 1);
 
+  // ---- decoding away from the frame
+  // Pictures decoded and rasterised on worker threads (default off): a picture with no
+  // raster yet is left out of the frames until its raster is ready (a frame or a few
+  // later), one drawn much larger keeps its raster until the sharper one is ready, and
+  // a frame that is read back (a screenshot) waits for every picture it draws, so
+  // screenshots are the same whatever the timing. The rasterising then never happens
+  // inside a frame's draw, however many pictures a scene brings in at once.
+  static void SetBackgroundDecoding(bool on);
+  static bool backgroundDecoding();
+  // Waits until every picture asked for is decoded (tests, tools); the next frame
+  // that draws them takes them in.
+  static void FinishBackgroundWork();
+
   // Drops every device texture (device change, tests). Textures stay usable.
   static void ReleaseDeviceTextures();
   // Forgets the path cache (tests).
@@ -105,8 +120,22 @@ class Texture {
   uint64_t drawnFrame_ = 0;  // the frame it was last drawn in
   uint32_t deviceEpoch_ = 0;
   void DropRaster();
+  // Decoding on a worker (background decoding): the job under way and the raster side
+  // it was asked for.
+  std::shared_ptr<PictureJob> job_;
+  // Asks a worker for the raster of `side` pixels (replacing a job under way).
+  void Ask(int side);
+  // Takes in the finished job's pixels as the raster; false when it failed.
+  bool TakeJob();
+  // Drops the job under way.
+  void DropJob();
+  // The raster (or the one asked for) is the picture drawn at `side` pixels.
+  int wantedSide() const;
   // Makes the raster for `side` pixels (replacing any); false when that fails.
   bool MakeRaster(int side);
+  // Keeps device texture `id` (w x h; 0: a placeholder of image_) as the raster for
+  // `side` pixels, within the budget; false when there is none.
+  bool KeepRaster(int side, TextureId id, int w, int h);
   friend struct TextureAccess;
 };
 

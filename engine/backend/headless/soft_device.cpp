@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/backend/headless/soft_spans.h"
 #include "engine/backend/sdl/sdl_device.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
@@ -33,36 +34,36 @@ uint32_t PremulPixel(Color c) {
 }
 
 // Straight RGBA rows into a new premultiplied image; null on failure.
-pixman_image_t* FromRgba(const uint8_t* rgba, int w, int h, int pitch) {
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
-  pixman_image_t* img = pixman_image_create_bits(kFormat, w, h, nullptr, w * 4);
-  if (!img) return nullptr;
-  auto* dst = pixman_image_get_data(img);
+// Straight RGBA rows into premultiplied words at `dst` (w a row); `dst` may be the
+// pixels themselves (each word replaces the four bytes it is made from).
+void PremultiplyRows(const uint8_t* rgba, int w, int h, int pitch, uint32_t* dst) {
   for (int y = 0; y < h; ++y) {
     const uint8_t* s = rgba + static_cast<size_t>(y) * pitch;
     uint32_t* d = dst + static_cast<size_t>(y) * w;
     for (int x = 0; x < w; ++x, s += 4) {
       uint8_t a = s[3];
-      d[x] = a == 255 ? Pack(s[0], s[1], s[2], 255) : Pack(Premul(s[0], a), Premul(s[1], a), Premul(s[2], a), a);
+      d[x] = a == 255 ? Pack(s[0], s[1], s[2], 255)
+             : a == 0 ? 0
+                      : Pack(Premul(s[0], a), Premul(s[1], a), Premul(s[2], a), a);
     }
   }
+}
+
+pixman_image_t* FromRgba(const uint8_t* rgba, int w, int h, int pitch) {
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+  pixman_image_t* img = pixman_image_create_bits(kFormat, w, h, nullptr, w * 4);
+  if (!img) return nullptr;
+  PremultiplyRows(rgba, w, h, pitch, pixman_image_get_data(img));
   return img;
 }
 
-pixman_image_t* FromSurface(SDL_Surface* s) {
-  if (!s) return nullptr;
-  SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  pixman_image_t* img = nullptr;
-  if (conv) {
-    if (SDL_MUSTLOCK(conv)) SDL_LockSurface(conv);
-    img = FromRgba(static_cast<const uint8_t*>(conv->pixels), conv->w, conv->h, conv->pitch);
-    if (SDL_MUSTLOCK(conv)) SDL_UnlockSurface(conv);
-    if (conv != s) SDL_FreeSurface(conv);
-  } else {
-    log::Warn(std::string("texture conversion failed: ") + SDL_GetError());
-  }
-  SDL_FreeSurface(s);
-  return img;
+// The device's decoder: decoded, then premultiplied into the device's words in place
+// (on the worker, so taking the pixels in costs nothing on the frame's thread).
+bool DecodePremultiplied(std::span<const uint8_t> bytes, bool svg, int w, int h, Image& out) {
+  if (!SdlDecodePicture(bytes, svg, w, h, out)) return false;
+  if (out.width > kMaxSide || out.height > kMaxSide) return false;
+  PremultiplyRows(out.rgba.data(), out.width, out.height, out.width * 4, reinterpret_cast<uint32_t*>(out.rgba.data()));
+  return true;
 }
 
 pixman_transform_t Affine(double a, double b, double c, double d, double e, double f) {
@@ -199,6 +200,7 @@ void SoftRenderDevice::FreeTex(Tex& t) {
     pixman_image_unref(t.img);
   }
   t.img = t.xf = nullptr;
+  std::vector<uint8_t>().swap(t.store);
 }
 
 SoftRenderDevice::Tex* SoftRenderDevice::Find(TextureId id) {
@@ -207,9 +209,10 @@ SoftRenderDevice::Tex* SoftRenderDevice::Find(TextureId id) {
   return nullptr;
 }
 
-TextureId SoftRenderDevice::Adopt(pixman_image_t* img, int w, int h) {
+TextureId SoftRenderDevice::Adopt(pixman_image_t* img, int w, int h, std::vector<uint8_t> store) {
   if (!img) return 0;
   Tex t;
+  t.store = std::move(store);
   t.img = img;
   t.w = w;
   t.h = h;
@@ -236,36 +239,38 @@ TextureId SoftRenderDevice::CreateTexture(const Image& image) {
 }
 
 TextureId SoftRenderDevice::LoadImage(std::span<const uint8_t> bytes, int* outW, int* outH) {
-  if (bytes.empty()) return 0;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!s) {
-    log::Warn(std::string("image decoding failed: ") + IMG_GetError());
-    return 0;
-  }
-  int w = s->w, h = s->h;
-  TextureId id = Adopt(FromSurface(s), w, h);
-  if (id && outW) *outW = w;
-  if (id && outH) *outH = h;
-  return id;
+  return Decoded(bytes, false, 0, 0, outW, outH);
 }
 
 TextureId SoftRenderDevice::RasteriseSvg(std::span<const uint8_t> svg, int w, int h, int* outW, int* outH) {
-  if (svg.empty()) return 0;
-  w = std::clamp(w, 0, kMaxSide);
-  h = std::clamp(h, 0, kMaxSide);
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  if (!s) {
-    log::Warn(std::string("SVG rasterising failed: ") + IMG_GetError());
+  return Decoded(svg, true, std::clamp(w, 0, kMaxSide), std::clamp(h, 0, kMaxSide), outW, outH);
+}
+
+TextureId SoftRenderDevice::Decoded(std::span<const uint8_t> bytes, bool svg, int w, int h, int* outW, int* outH) {
+  Image img;
+  if (!DecodePremultiplied(bytes, svg, w, h, img)) {
+    log::Warn(std::string(svg ? "SVG rasterising failed: " : "image decoding failed: ") + IMG_GetError());
     return 0;
   }
-  int sw = s->w, sh = s->h;
-  TextureId id = Adopt(FromSurface(s), sw, sh);
-  if (id && outW) *outW = sw;
-  if (id && outH) *outH = sh;
+  int iw = img.width, ih = img.height;
+  TextureId id = AdoptDecoded(img);
+  if (id && outW) *outW = iw;
+  if (id && outH) *outH = ih;
   return id;
+}
+
+RenderDevice::PictureDecoder SoftRenderDevice::pictureDecoder() const { return &DecodePremultiplied; }
+
+TextureId SoftRenderDevice::AdoptDecoded(Image& image) {
+  if (image.empty() || image.width > kMaxSide || image.height > kMaxSide ||
+      image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
+    return 0;
+  // The pixels are already the device's: the texture keeps the buffer itself.
+  std::vector<uint8_t> store = std::move(image.rgba);
+  int w = image.width, h = image.height;
+  image = {};
+  pixman_image_t* img = pixman_image_create_bits(kFormat, w, h, reinterpret_cast<uint32_t*>(store.data()), w * 4);
+  return Adopt(img, w, h, std::move(store));
 }
 
 bool SoftRenderDevice::SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) { return SdlSvgNaturalSize(svg, w, h); }
@@ -350,6 +355,7 @@ void SoftRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int
 
 void SoftRenderDevice::Replay() {
   if (cmds_.empty() || !target_) return;
+  shrinkLeft_ = kShrinkTexelsPerFrame;
   auto t0 = std::chrono::steady_clock::now();
   for (const Cmd& c : cmds_) {
     switch (c.kind) {
@@ -411,16 +417,28 @@ void SoftRenderDevice::Draw(const Cmd& c) {
 
 SoftRenderDevice::Copy* SoftRenderDevice::Shrunk(Tex& t, double du, double dv) {
   // Up to a little smaller than its size a texture is sampled as it is; below that,
-  // from a copy filtered down to the size drawn.
-  if (du <= 1.15 && dv <= 1.15) return nullptr;
-  int cw = std::max(1, static_cast<int>(std::lround(t.w / std::max(du, 1.0))));
-  int ch = std::max(1, static_cast<int>(std::lround(t.h / std::max(dv, 1.0))));
+  // from a copy filtered down to about the size drawn: copies come in steps of 1.25,
+  // so that a picture that grows or shrinks (a pop-up) is copied once a step, not
+  // every frame, and is never sampled at less than 1/1.3 of a texel a pixel.
+  auto step = [](double d) {
+    if (d <= 1.3) return 1.0;
+    return std::pow(1.25, std::floor(std::log(d) / std::log(1.25)));
+  };
+  double fu = step(du), fv = step(dv);
+  if (fu == 1.0 && fv == 1.0) return nullptr;
+  int cw = std::max(1, static_cast<int>(std::lround(t.w / fu)));
+  int ch = std::max(1, static_cast<int>(std::lround(t.h / fv)));
   ++clock_;
   for (Copy& c : t.copies)
-    if (std::abs(c.w - cw) <= std::max(1, cw / 100) && std::abs(c.h - ch) <= std::max(1, ch / 100)) {
+    if (c.w == cw && c.h == ch) {
       c.used = clock_;
       return &c;
     }
+  // Filtering costs about 10 ns a texel: a frame filters a bounded number of texels,
+  // and a texture larger than that bound is drawn as it is (so no frame stalls on it).
+  long long texels = static_cast<long long>(t.w) * t.h;
+  if (texels > shrinkLeft_) return nullptr;
+  shrinkLeft_ -= texels;
   pixman_image_t* img = pixman_image_create_bits(kFormat, cw, ch, nullptr, cw * 4);
   pixman_image_t* plain = img ? pixman_image_create_bits(kFormat, cw, ch, pixman_image_get_data(img), cw * 4) : nullptr;
   if (!plain) {
@@ -547,10 +565,18 @@ void SoftRenderDevice::Polygon(Tex* tex, BlendMode blend, const P* poly, int n, 
   y1 = std::min(y1, clip_[3]);
   if (x0 >= x1 || y0 >= y1) return;
 
-  // Coverage of a polygon that is not a rectangle of whole pixels: trapezoids between
-  // the heights of its corners, into the a8 mask.
+  // A polygon that is not a rectangle of whole pixels is filled span by span, with
+  // smooth edges (spans_); the trapezoid coverage mask below is for tests of the
+  // pixman path only.
   pixman_image_t* cover = nullptr;
-  if (!rect) {
+  spanPoly_ = nullptr;
+  spanN_ = 0;
+  SpanPoint spanPts[kMaxPoly];
+  if (!rect && spans_) {
+    for (int i = 0; i < m; ++i) spanPts[i] = {a[i].x, a[i].y};
+    spanPoly_ = spanPts;
+    spanN_ = m;
+  } else if (!rect) {
     auto* cb = reinterpret_cast<uint32_t*>(pixman_image_get_data(coverage_));
     pixman_fill(cb, pixman_image_get_stride(coverage_) / 4, 8, x0, y0, x1 - x0, y1 - y0, 0);
     double ys[kMaxPoly];
@@ -600,6 +626,10 @@ void SoftRenderDevice::Polygon(Tex* tex, BlendMode blend, const P* poly, int n, 
       out |= static_cast<uint32_t>(std::lround(v)) << (8 * ch);
     }
     *solidBits_ = out;
+    if (spanPoly_) {
+      Spans(nullptr, A, B, out, op == PIXMAN_OP_ADD, x0, y0, x1, y1);
+      return;
+    }
     if (op == PIXMAN_OP_SRC || (op == PIXMAN_OP_OVER && !cover && (out >> 24) == 255))
       pixman_fill(bits_, w_, 32, x0, y0, x1 - x0, y1 - y0, out);
     else
@@ -608,6 +638,10 @@ void SoftRenderDevice::Polygon(Tex* tex, BlendMode blend, const P* poly, int n, 
   }
   if (!tex) {
     *solidBits_ = PremulPixel(blend == BlendMode::Opaque ? Color(color.r, color.g, color.b, 1) : color);
+    if (spanPoly_) {
+      Spans(nullptr, A, B, *solidBits_, op == PIXMAN_OP_ADD, x0, y0, x1, y1);
+      return;
+    }
     if (op == PIXMAN_OP_SRC) pixman_fill(bits_, w_, 32, x0, y0, x1 - x0, y1 - y0, *solidBits_);
     else Composite(op, solid_, cover, x0, y0, x1, y1);
     return;
@@ -619,7 +653,7 @@ void SoftRenderDevice::Polygon(Tex* tex, BlendMode blend, const P* poly, int n, 
   bool whole = true;  // the draw maps the whole texture
   for (int i = 0; i < n && whole; ++i)
     whole = (poly[i].u < 1e-4 || poly[i].u > 1 - 1e-4) && (poly[i].v < 1e-4 || poly[i].v > 1 - 1e-4);
-  if (whole && A[0][0] < 0 && std::fabs(A[0][1]) < 1e-6 && std::fabs(A[1][0]) < 1e-6 && du <= 1.15 && dv <= 1.15 && Mirror(*tex)) {
+  if (whole && A[0][0] < 0 && std::fabs(A[0][1]) < 1e-6 && std::fabs(A[1][0]) < 1e-6 && du <= 1.3 && dv <= 1.3 && Mirror(*tex)) {
     // Mirrored left to right (a character facing the other way): drawn from a
     // mirrored copy, as plainly as the texture itself would be.
     A[0][0] = -A[0][0];
@@ -672,6 +706,10 @@ void SoftRenderDevice::Polygon(Tex* tex, BlendMode blend, const P* poly, int n, 
 void SoftRenderDevice::DrawSampled(pixman_image_t* src, pixman_image_t* base, int baseX, int baseY, const double (&A)[2][2],
                                    const double (&B)[2], int op, pixman_image_t* cover, Color color, bool white, bool opaque,
                                    int x0, int y0, int x1, int y1) {
+  if (spanPoly_) {
+    Spans(src, A, B, white && opaque ? 0xffffffffu : PremulPixel(color), op == PIXMAN_OP_ADD, x0, y0, x1, y1);
+    return;
+  }
   double a00 = A[0][0], a01 = A[0][1], a10 = A[1][0], a11 = A[1][1], b0 = B[0], b1 = B[1];
   int shiftX = 0, shiftY = 0;
   // Drawn at its own size, to within a pixel in a hundred: a blit of whole texels.
@@ -711,6 +749,28 @@ void SoftRenderDevice::DrawSampled(pixman_image_t* src, pixman_image_t* base, in
   *solidCaBits_ = PremulPixel(color);
   sample(PIXMAN_OP_SRC, solidCa_, tinted_);
   Composite(op, tinted_, cover, x0, y0, x1, y1);
+}
+
+void SoftRenderDevice::Spans(pixman_image_t* src, const double (&A)[2][2], const double (&B)[2], uint32_t color, bool additive,
+                             int x0, int y0, int x1, int y1) {
+  SpanDraw d;
+  d.poly = spanPoly_;
+  d.n = spanN_;
+  d.clip[0] = x0;
+  d.clip[1] = y0;
+  d.clip[2] = x1;
+  d.clip[3] = y1;
+  if (src) {
+    d.tex.px = pixman_image_get_data(src);
+    d.tex.w = pixman_image_get_width(src);
+    d.tex.h = pixman_image_get_height(src);
+    d.tex.stride = pixman_image_get_stride(src) / 4;
+    std::copy(&A[0][0], &A[0][0] + 4, &d.A[0][0]);
+    std::copy(B, B + 2, d.B);
+  }
+  d.color = color;
+  d.additive = additive;
+  FillConvexSpans(bits_, w_, h_, w_, d);
 }
 
 bool SoftRenderDevice::Mirror(Tex& t) {
@@ -767,15 +827,6 @@ bool SoftRenderDevice::ReadPixels(Image& out) {
   return true;
 }
 
-bool SoftRenderDevice::SavePng(const Image& image, const std::string& path) {
-  if (image.empty()) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
-                                                      image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return false;
-  bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) log::Warn("screenshot not written: " + path + ": " + IMG_GetError());
-  SDL_FreeSurface(s);
-  return ok;
-}
+bool SoftRenderDevice::SavePng(const Image& image, const std::string& path) { return SdlSavePng(image, path); }
 
 }  // namespace eng::backend

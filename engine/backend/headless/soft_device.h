@@ -25,6 +25,8 @@ union pixman_image;
 
 namespace eng::backend {
 
+struct SpanPoint;
+
 class SoftRenderDevice final : public RenderDevice {
  public:
   SoftRenderDevice(int width, int height);
@@ -43,6 +45,8 @@ class SoftRenderDevice final : public RenderDevice {
   TextureId RasteriseSvg(std::span<const uint8_t> svg, int w, int h, int* outW, int* outH) override;
   bool SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) override;
   bool TextureSize(TextureId id, int& w, int& h) const override;
+  PictureDecoder pictureDecoder() const override;
+  TextureId AdoptDecoded(Image& image) override;
   void DestroyTexture(TextureId id) override;
   int textureCount() const override { return static_cast<int>(textures_.size()); }
   void BeginFrame(Color clear) override;
@@ -52,6 +56,7 @@ class SoftRenderDevice final : public RenderDevice {
   void Present() override;
   bool ReadPixels(Image& out) override;
   void RequestScreenshot(const std::string& path) override { pending_.push_back(path); }
+  bool readBackPending() const override { return !pending_.empty(); }
   bool SavePng(const Image& image, const std::string& path) override;
   Stats lastFrameStats() const override { return last_; }
 
@@ -65,6 +70,9 @@ class SoftRenderDevice final : public RenderDevice {
   // The surface as premultiplied BGRA (one 32-bit word a pixel, alpha in the top
   // byte), top row first (stride width * 4).
   const uint32_t* pixels() const { return bits_; }
+  // Turned and cut polygons through the span filler (default) or pixman's coverage
+  // mask and affine composite (kept to compare the two).
+  void SetSpanFiller(bool on) { spans_ = on; }
 
  private:
   struct Copy {
@@ -74,7 +82,8 @@ class SoftRenderDevice final : public RenderDevice {
     uint64_t used = 0;
   };
   struct Tex {
-    pixman_image* img = nullptr;  // owns the pixels; never transformed
+    std::vector<uint8_t> store;   // the pixels, when they came decoded (else img owns them)
+    pixman_image* img = nullptr;  // never transformed
     pixman_image* xf = nullptr;   // the same pixels, sampled through a transform
     int w = 0, h = 0;
     bool uniform = false;         // every texel the same (drawn as a plain colour)
@@ -98,7 +107,10 @@ class SoftRenderDevice final : public RenderDevice {
   };
   struct P { double x, y, u, v; };
 
-  TextureId Adopt(pixman_image* img, int w, int h);
+  // Takes `img` as a texture; `store` holds its pixels when pixman does not.
+  // A texture of decoded bytes (LoadImage, RasteriseSvg); 0 on failure (logged).
+  TextureId Decoded(std::span<const uint8_t> bytes, bool svg, int w, int h, int* outW, int* outH);
+  TextureId Adopt(pixman_image* img, int w, int h, std::vector<uint8_t> store = {});
   void FreeTex(Tex& t);
   Tex* Find(TextureId id);
   void Replay();
@@ -114,6 +126,9 @@ class SoftRenderDevice final : public RenderDevice {
   void DrawSampled(pixman_image* src, pixman_image* base, int baseX, int baseY, const double (&A)[2][2],
                    const double (&B)[2], int op, pixman_image* cover, Color color, bool white, bool opaque, int x0, int y0,
                    int x1, int y1);
+  // Fills the polygon spanPoly_ span by span (src null: a plain colour).
+  void Spans(pixman_image* src, const double (&A)[2][2], const double (&B)[2], uint32_t color, bool additive, int x0,
+             int y0, int x1, int y1);
   // Makes t.mirror when missing; false when that fails.
   bool Mirror(Tex& t);
   // The image of texels [x0, x1) x [y0, y1) of `t`, edges repeated outwards.
@@ -122,6 +137,9 @@ class SoftRenderDevice final : public RenderDevice {
 
   int w_ = 0, h_ = 0;
   uint32_t* bits_ = nullptr;
+  bool spans_ = true;  // polygons that are not whole-pixel rectangles: span filler
+  const SpanPoint* spanPoly_ = nullptr;  // the polygon being drawn by spans
+  int spanN_ = 0;
   pixman_image* target_ = nullptr;
   pixman_image* coverage_ = nullptr;  // a8, output-sized: polygon coverage
   pixman_image* tinted_ = nullptr;    // output-sized: a texture times a colour (made when first needed)
@@ -135,6 +153,9 @@ class SoftRenderDevice final : public RenderDevice {
   TextureId next_ = 1;
   size_t textureBytes_ = 0;
   uint64_t clock_ = 0;
+  // Texels a frame's draw may filter into smaller copies.
+  static constexpr long long kShrinkTexelsPerFrame = 600000;
+  long long shrinkLeft_ = kShrinkTexelsPerFrame;
   int clip_[4] = {0, 0, 0, 0};
 
   bool drawEveryFrame_ = false;

@@ -527,13 +527,44 @@ bool SdlRenderDevice::ReadPixels(Image& out) {
   return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
 }
 
-bool SdlRenderDevice::SavePng(const Image& image, const std::string& path) {
-  if (image.empty()) return false;
+bool SdlRenderDevice::SavePng(const Image& image, const std::string& path) { return SdlSavePng(image, path); }
+
+bool SdlSavePng(const Image& image, const std::string& path) {
+  if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
                                                       image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
   bool ok = IMG_SavePNG(s, path.c_str()) == 0;
   if (!ok) log::Warn("screenshot not written: " + path + ": " + IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+bool SdlDecodePicture(std::span<const uint8_t> bytes, bool svg, int w, int h, Image& out) {
+  if (bytes.empty()) return false;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return false;
+  SDL_Surface* s = nullptr;
+  if (svg) {
+    s = IMG_LoadSizedSVG_RW(rw, std::clamp(w, 0, 8192), std::clamp(h, 0, 8192));
+    SDL_RWclose(rw);
+  } else {
+    s = IMG_Load_RW(rw, 1);
+  }
+  if (!s) return false;
+  SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  bool ok = conv && conv->w > 0 && conv->h > 0 && conv->w <= 8192 && conv->h <= 8192;
+  if (ok) {
+    out.width = conv->w;
+    out.height = conv->h;
+    size_t row = static_cast<size_t>(conv->w) * 4;
+    out.rgba.resize(row * conv->h);
+    if (SDL_MUSTLOCK(conv)) SDL_LockSurface(conv);
+    for (int y = 0; y < conv->h; ++y)
+      std::memcpy(&out.rgba[row * y], static_cast<const uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch, row);
+    if (SDL_MUSTLOCK(conv)) SDL_UnlockSurface(conv);
+  }
+  if (conv && conv != s) SDL_FreeSurface(conv);
   SDL_FreeSurface(s);
   return ok;
 }

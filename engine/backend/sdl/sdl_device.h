@@ -26,6 +26,10 @@ namespace eng::backend {
 // The SVG's own size: from its root element, or by rasterising it at its own size
 // when that size is known to be small enough.
 bool SdlSvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h);
+// Decodes a picture to straight RGBA pixels (RenderDevice::PictureDecoder): any thread.
+bool SdlDecodePicture(std::span<const uint8_t> bytes, bool svg, int w, int h, Image& out);
+// Writes straight RGBA pixels to a PNG file (logs when it cannot).
+bool SdlSavePng(const Image& image, const std::string& path);
 
 class SdlRenderDevice final : public RenderDevice {
  public:
@@ -40,6 +44,7 @@ class SdlRenderDevice final : public RenderDevice {
   TextureId RasteriseSvg(std::span<const uint8_t> svg, int w, int h, int* outW, int* outH) override;
   bool SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) override;
   bool TextureSize(TextureId id, int& w, int& h) const override;
+  PictureDecoder pictureDecoder() const override { return &SdlDecodePicture; }
   void DestroyTexture(TextureId id) override;
   int textureCount() const override { return static_cast<int>(textures_.size()); }
   void BeginFrame(Color clear) override;
@@ -49,6 +54,7 @@ class SdlRenderDevice final : public RenderDevice {
   void Present() override;
   bool ReadPixels(Image& out) override;
   void RequestScreenshot(const std::string& path) override { pending_.push_back(path); }
+  bool readBackPending() const override { return !pending_.empty(); }
   bool SavePng(const Image& image, const std::string& path) override;
   Stats lastFrameStats() const override { return last_; }
 

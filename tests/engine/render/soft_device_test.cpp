@@ -164,6 +164,67 @@ TEST_F(SoftDevice, RotatedQuadIsAnAffineCompositeWithSmoothEdges) {
   EXPECT_GT(partial, 10);  // edge pixels are mixed with the background, not jagged
 }
 
+TEST_F(SoftDevice, TurnedQuadsBySpansMatchTheCompositeLibrary) {
+  // The span filler against pixman's coverage mask and affine composite: turned and
+  // cut quads of a picture with four distinct corners and a see-through middle,
+  // plain, in colour, see-through, additive; over a background that is not black.
+  std::vector<Rgba> px(16, Rgba{0, 0, 0, 0});
+  px[0] = {255, 0, 0, 255};
+  px[3] = {0, 255, 0, 255};
+  px[12] = {0, 0, 255, 255};
+  px[15] = {255, 255, 0, 255};
+  for (int i : {5, 6, 9, 10}) px[i] = {200, 100, 50, 128};
+  for (int i : {1, 2, 4, 7, 8, 11, 13, 14}) px[i] = {40, 200, 220, 255};
+  TextureId t = dev->CreateTexture(Picture(4, 4, px));
+  auto* soft = dynamic_cast<backend::SoftRenderDevice*>(dev);
+  ASSERT_NE(soft, nullptr);
+  struct Case { const char* name; float turn; Color colour; BlendMode blend; };
+  const Case cases[] = {
+      {"turned", 0.3f, Color::White(), BlendMode::Alpha},
+      {"steep", 1.2f, Color::White(), BlendMode::Alpha},
+      {"coloured", 0.7f, Color(1.0f, 0.5f, 0.25f, 1.0f), BlendMode::Alpha},
+      {"see-through", 2.0f, Color(1, 1, 1, 0.5f), BlendMode::Alpha},
+      {"coloured see-through", 4.0f, Color(0.2f, 0.9f, 0.6f, 0.7f), BlendMode::Alpha},
+      {"additive", 0.5f, Color(1, 1, 1, 0.8f), BlendMode::Additive},
+  };
+  for (const Case& c : cases) {
+    Image frames[2];
+    for (int k = 0; k < 2; ++k) {
+      soft->SetSpanFiller(k == 0);
+      dev->BeginFrame(Color(0.3f, 0.2f, 0.6f, 1));
+      Vec2 corners[4];
+      const float cx = 20.3f, cy = 14.6f, r = 11.0f;
+      for (int i = 0; i < 4; ++i) {
+        float a = c.turn + 3.14159265f * (0.5f * i - 0.75f);
+        corners[i] = {cx + r * std::cos(a), cy + r * std::sin(a)};
+      }
+      Quad(dev, t, corners, c.colour, c.blend);
+      // Cut by the clip rectangle too.
+      Rect clip{4, 4, 30, 20};
+      dev->SetClipRect(&clip);
+      Quad(dev, t, {{28, 1}, {39, 8}, {33, 28}, {22, 20}}, c.colour, c.blend);
+      dev->SetClipRect(nullptr);
+      frames[k] = Frame();
+    }
+    soft->SetSpanFiller(true);
+    int worst = 0, worstInside = 0, differing = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        Rgba a = At(frames[0], x, y), b = At(frames[1], x, y);
+        int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+        worst = std::max(worst, d);
+        differing += d > 3;
+        // Away from the edges (where coverage is estimated differently) they agree.
+        float dx = x + 0.5f - 20.3f, dy = y + 0.5f - 14.6f;
+        if (dx * dx + dy * dy < 5 * 5) worstInside = std::max(worstInside, d);
+      }
+    EXPECT_LE(worstInside, 4) << c.name;
+    EXPECT_LE(worst, 60) << c.name;         // edge pixels: a slightly different estimate
+    EXPECT_LE(differing, 120) << c.name;    // of 1200, only along the edges
+  }
+  dev->DestroyTexture(t);
+}
+
 TEST_F(SoftDevice, EnlargedTexturesBlendBetweenTexelsAndKeepTheirEdges) {
   // Two texels, black and white, drawn 20 wide: a ramp between the texel centres, flat
   // towards the edges (no fading into what lies outside the texture).

@@ -120,3 +120,33 @@ TEST_F(TextureBudget, FrameRasterisingIsBoundedAndCatchesUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextureBudget, PicturesDecodedAwayFromTheFrameAppearAlikeAndScreenshotsWait) {
+  Image made = Frame();  // rasterised on the frame's thread
+  Texture::ReleaseDeviceTextures();
+  Texture::SetBackgroundDecoding(true);
+  // A frame that is read back (a screenshot) waits for every picture it draws: the
+  // same pixels as rasterised on the frame's thread.
+  video->device()->RequestScreenshot(::testing::TempDir() + "/background_decoding.png");
+  Image waited = Frame();
+  EXPECT_EQ(waited.rgba, made.rgba);
+  // Other frames leave out a picture until a worker has it ready, and draw it alike then.
+  Texture::ReleaseDeviceTextures();
+  EXPECT_NE(Frame().rgba, made.rgba);
+  Texture::FinishBackgroundWork();
+  Image later = Frame();
+  EXPECT_EQ(later.rgba, made.rgba);
+  // A picture that goes while its raster is being made is no trouble.
+  Texture::ReleaseDeviceTextures();
+  world.Step();
+  sprites[1]->sprite = Sprite::Create(Picture("late", "#101010", "#abcdef"), {0.5f, 0.5f}, 32);
+  textures[1].reset();
+  world.Step();
+  Texture::SetBackgroundDecoding(false);  // waits for the workers
+  Image last = Frame();
+  EXPECT_NE(last.rgba, made.rgba);
+}
+
+}  // namespace

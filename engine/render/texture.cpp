@@ -30,6 +30,7 @@ long long gFramePixels = 600000;
 long long gFrameLeft = 0;
 bool gBackground = false;  // pictures decoded on worker threads
 bool gSyncFrame = false;   // this frame is read back: every picture it draws is made now
+bool gReleaseAfterDraw = false;
 
 // Never destroyed: textures held by other static caches (sprites, sheets) may be
 // released after these would be, during the program's exit.
@@ -78,16 +79,6 @@ namespace {
 
 class DecodePool {
  public:
-  ~DecodePool() {
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      stop_ = true;
-      for (auto& j : queue_) j->cancelled = true;
-      queue_.clear();
-    }
-    wake_.notify_all();
-    for (auto& t : threads_) t.join();
-  }
   void Submit(const std::shared_ptr<PictureJob>& job) {
     {
       std::lock_guard<std::mutex> lock(mu_);
@@ -137,8 +128,7 @@ class DecodePool {
   void Work() {
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
-      wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-      if (stop_) return;
+      wake_.wait(lock, [&] { return !queue_.empty(); });
       std::shared_ptr<PictureJob> job = queue_.front();
       queue_.pop_front();
       job->state = PictureJob::Running;
@@ -157,12 +147,13 @@ class DecodePool {
   std::deque<std::shared_ptr<PictureJob>> queue_;
   std::vector<std::thread> threads_;
   int running_ = 0;
-  bool stop_ = false;
 };
 
+// Never destroyed: pictures held by other static caches may go after it would, at
+// the program's exit (their jobs are dropped then); workers wait for jobs till the end.
 DecodePool& Pool() {
-  static DecodePool pool;
-  return pool;
+  static auto* pool = new DecodePool;
+  return *pool;
 }
 
 bool LooksSvg(std::span<const uint8_t> b) {
@@ -664,7 +655,13 @@ void Texture::BeginDrawFrame() {
 void Texture::EndDrawFrame() {
   gDrawing = false;
   gSyncFrame = false;
+  if (gReleaseAfterDraw) {
+    gReleaseAfterDraw = false;
+    ReleaseUndrawn(1);
+  }
 }
+
+void Texture::ReleaseUndrawnAfterNextDraw() { gReleaseAfterDraw = true; }
 
 size_t Texture::ReleaseUndrawn(int frames) {
   size_t before = gBytes;

@@ -73,6 +73,9 @@ class Texture {
   // Drops the rasters of every picture not drawn in the last `frames` frames (an area
   // left behind). Returns the bytes released.
   static size_t ReleaseUndrawn(int frames = 1);
+  // At the end of the next frame's draw, drops the rasters of every picture that frame
+  // did not draw (a scene switch calls it once the area left is hidden).
+  static void ReleaseUndrawnAfterNextDraw();
 
   // ---- decoding away from the frame
   // Pictures decoded and rasterised on worker threads (default off): a picture with no

@@ -4,6 +4,7 @@
 #include "engine/core/trace.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/render/texture.h"
 #include "game/framework/effects.h"
 #include "game/framework/fade_script.h"
 #include "game/framework/game_manager.h"
@@ -187,6 +188,8 @@ void Scene_Manager::SwitchMiddle() {
       m_current_manager->DisableManager();
     }
     m_old_Scene->SetObjActive(false);
+    // The pictures of the area left go once a frame has been drawn without it.
+    eng::Texture::ReleaseUndrawnAfterNextDraw();
   }
   if (m_FinalSalut) m_FinalSalut->Off_Objects();
   if (b_first_init) {

@@ -64,15 +64,8 @@ float MainMenu_manager::CameraMoveTime(int index) const {
 void MainMenu_manager::Init() {
   Game_Manager::Init();
   GameObj_Base::Init();
-  float aspect = ScreenAspect();
-  if (m_BackBounds.size() >= 2 && m_BackBounds[0] && m_BackBounds[1] && m_Camera_Point_L && m_Camera_Point_R) {
-    float left = m_BackBounds[0]->bounds().min().x;
-    float right = m_BackBounds[1]->bounds().max().x;
-    eng::Vec3 pl = m_Camera_Point_L->position();
-    pl.x = left + aspect;
-    m_Camera_Point_L->setPosition(pl);
-    m_Camera_Point_R->setPosition({right - aspect, pl.y, pl.z});
-  }
+  if (m_Trash_Cam_Point) trash_cam_x_ = m_Trash_Cam_Point->position().x;
+  LayoutCameraPoints();
   float anchor = SM() && SM()->m_AnchorRight ? SM()->m_AnchorRight->position().x : 2.4f;
   if (anchor > 0)
     for (CPoitsForMover& c : m_CameraPoints) c._moveTime *= 2.4f / anchor;
@@ -92,15 +85,29 @@ void MainMenu_manager::Init() {
       }
     }
   }
-  if (m_Right_Edge && m_Trash_Cam_Point && aspect > m_Right_Edge->position().x - m_Trash_Cam_Point->position().x) {
-    eng::Vec3 p = m_Trash_Cam_Point->position();
-    p.x = m_Right_Edge->position().x - aspect;
-    m_Trash_Cam_Point->setPosition(p);
-  }
   keep_home_.clear();
   for (eng::Transform* t : m_KeepOnScreen) keep_home_.push_back(t ? t->position() : eng::Vec3{});
   keep_w_ = eng::Screen::width();
   keep_h_ = eng::Screen::height();
+}
+
+// The camera's stops at the room's ends stand where the screen's edge meets the wall's
+// end; the rubbish stop moves in when the screen is too wide for it.
+void MainMenu_manager::LayoutCameraPoints() {
+  const float aspect = ScreenAspect();
+  if (m_BackBounds.size() >= 2 && m_BackBounds[0] && m_BackBounds[1] && m_Camera_Point_L && m_Camera_Point_R) {
+    float left = m_BackBounds[0]->bounds().min().x;
+    float right = m_BackBounds[1]->bounds().max().x;
+    eng::Vec3 pl = m_Camera_Point_L->position();
+    pl.x = left + aspect;
+    m_Camera_Point_L->setPosition(pl);
+    m_Camera_Point_R->setPosition({right - aspect, pl.y, pl.z});
+  }
+  if (m_Right_Edge && m_Trash_Cam_Point) {
+    eng::Vec3 p = m_Trash_Cam_Point->position();
+    p.x = std::min(trash_cam_x_, m_Right_Edge->position().x - aspect);
+    m_Trash_Cam_Point->setPosition(p);
+  }
 }
 
 void MainMenu_manager::KeepOnScreen(float dx) {
@@ -113,7 +120,6 @@ void MainMenu_manager::KeepOnScreen(float dx) {
 }
 
 void MainMenu_manager::LateUpdate() {
-  if (m_KeepOnScreen.empty()) return;
   // The buttons are laid out against the camera at its home (x 0). In the frame the
   // screen changes size they are laid out afresh: they go home for it and are laid out
   // again here, whichever of the scene's and the room's late steps runs first; the
@@ -122,6 +128,7 @@ void MainMenu_manager::LateUpdate() {
     keep_w_ = eng::Screen::width();
     keep_h_ = eng::Screen::height();
     KeepOnScreen(0);
+    LayoutCameraPoints();
     std::vector<UI_Button_Move*> holders;
     for (eng::Transform* t : m_KeepOnScreen)
       if (t && t->gameObject()) t->gameObject()->GetComponentsInChildren(holders, true);
@@ -129,7 +136,16 @@ void MainMenu_manager::LateUpdate() {
     return;
   }
   Scene_Manager* sm = SM();
-  eng::Transform* cam = sm && sm->m_Camera_mover ? sm->m_Camera_mover->transform() : nullptr;
+  MovePointToPoint* mover = sm ? sm->m_Camera_mover : nullptr;
+  eng::Transform* cam = mover ? mover->transform() : nullptr;
+  // A camera at rest beyond an end of the room (a move planned before the screen grew
+  // wider) comes back inside it.
+  if (cam && !mover->Running() && m_Camera_Point_L && m_Camera_Point_R) {
+    const float lo = m_Camera_Point_L->position().x, hi = m_Camera_Point_R->position().x;
+    eng::Vec3 c = cam->position();
+    if (lo <= hi && (c.x < lo - 1e-4f || c.x > hi + 1e-4f)) cam->setPosition({std::clamp(c.x, lo, hi), c.y, c.z});
+  }
+  if (m_KeepOnScreen.empty()) return;
   KeepOnScreen(cam ? cam->position().x : 0);
 }
 

@@ -132,6 +132,8 @@ class MainMenu_manager : public Game_Manager {
   void CameraStopped();
   // Puts m_KeepOnScreen at home shifted by dx.
   void KeepOnScreen(float dx);
+  void LayoutCameraPoints();
+  float trash_cam_x_ = 0;
   bool first_visit_ = true;
   std::vector<eng::Vec3> keep_home_;
   int keep_w_ = 0, keep_h_ = 0;  // the screen size the buttons were laid out for

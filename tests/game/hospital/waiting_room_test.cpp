@@ -9,6 +9,7 @@
 #include "engine/physics/types.h"
 #include "engine/platform/resources.h"
 #include "engine/render/particles.h"
+#include "engine/render/screen.h"
 #include "engine/render/types.h"
 #include "engine/scene/scene.h"
 #include "game/framework/rig.h"
@@ -120,6 +121,27 @@ TEST_F(WaitingRoom, TheGamesButtonsKeepTheirPlaceOnScreenWhileTheCameraPansAndGo
   ASSERT_TRUE(StepUntil([&] { return sm->m_current_manager == sm->m_Game_Cabinet; }, 100));
   EXPECT_NEAR(ui->position().x, 0.0f, 1e-6f);
   EXPECT_NEAR(cam->position().x, 0.0f, 1e-6f);
+}
+
+TEST_F(WaitingRoom, AWiderScreenMovesTheCameraStopsToTheRoomsEndsAndKeepsTheButtonsOnIt) {
+  ASSERT_TRUE(StepUntil([&] { return Choosable(); }, 1200));
+  const int w0 = eng::Screen::width(), h0 = eng::Screen::height();
+  eng::Transform* cam = sm->m_Camera_mover->transform();
+  eng::Transform* back = world->Find("/Game/UI/Buttons/Back")->transform();
+  room->CameraMove(0);  // to the left end of the room
+  ASSERT_TRUE(StepUntil([&] { return !sm->m_Camera_mover->Running(); }, 400));
+  const float leftEnd = cam->position().x;
+  const float wall = room->m_BackBounds[0]->bounds().min().x;
+  ASSERT_NEAR(leftEnd - wall, static_cast<float>(w0) / static_cast<float>(h0), 1e-3f);
+  eng::Screen::SetSize(w0 * 13 / 10, h0);
+  Step(2);
+  const float aspect = static_cast<float>(eng::Screen::width()) / static_cast<float>(h0);
+  EXPECT_NEAR(room->m_Camera_Point_L->position().x - wall, aspect, 1e-3f);
+  EXPECT_NEAR(cam->position().x - wall, aspect, 1e-3f) << "the view reaches past the room's left wall";
+  const float onScreen = back->position().x - cam->position().x;
+  EXPECT_GT(onScreen, -aspect);
+  EXPECT_LT(onScreen, 0.0f);
+  eng::Screen::SetSize(w0, h0);
 }
 
 TEST_F(WaitingRoom, ChoosingWalksThePatientOutThroughTheLeftDoorIntoTheCabinet) {

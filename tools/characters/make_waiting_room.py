@@ -24,7 +24,10 @@ ASSETS = mc.ASSETS
 ART = "art/room"
 
 ROOM_HALF = 3.6
-RUBBISH_Y = -0.6       # the rubbish's floor strip (its centre)        # the room spans x in [-3.6, 3.6]
+RUBBISH_Y = -0.6       # the rubbish's floor strip (its centre)
+# The doctor's speech bubble (the phone call, the wilted flowers): right of the doctor's
+# head, clear of the game's back button in the top left corner of a 4:3 screen.
+CLOUD_AT = [-0.25, 0.53, 2]        # the room spans x in [-3.6, 3.6]
 # The bottom of the screen is kept for the advertising banner (about 150 pixels of a
 # 1080-pixel-high screen, so up to 0.28 units): nothing a child must see or touch lies
 # below SAFE_BOTTOM. The floor starts at FLOOR_TOP; furniture and patients stand on it
@@ -278,16 +281,16 @@ def waiting_room(pics):
     children += [point("CameraL", -1.6, 0, cz), point("CameraR", 1.6, 0, cz), point("CameraFrom", 0, 0, cz)]
 
     # The phone call: the phone on the wall, the doctor's cloud with the ambulance.
-    # The wall phone hangs high between the doctor's cloud and the clock, inside the
-    # narrowest (4:3) view of the seats.
-    phone = node("Phone", [-0.2, 0.55, 4], [
+    # The wall phone hangs between the clock and the window, inside the narrowest (4:3)
+    # view of the seats.
+    phone = node("Phone", [0.74, 0.55, 4], [
         sprite("art/emoji/telephone.svg", -10),
         {"type": "BoxCollider2D", "fields": {"size": [0.3, 0.3]}},
         {"type": "Obj_Shaker", "fields": {"f_ShakeTime": 0.06, "i_TargetShakeCounter": 4, "m_Offset": [0.02, 0.01, 0]}},
         {"type": "Touch_Item", "fields": {"m_Collider": "#BoxCollider2D", "m_Shaker": "#Obj_Shaker", "b_Scale": False,
                                           "b_Jump": False}},
     ], scale=[1.0, 1.0, 1], layer="Chooser")
-    cloud = node("DoctorCloud", [DOCTOR_X + 0.05, 0.42 + DY, 2], [
+    cloud = node("DoctorCloud", CLOUD_AT, [
         {"type": "Doctor_Cloud", "fields": {"m_Cloud_scale": "./Bubble#TimeScale", "m_PhoneScaler": "./Bubble/Phone#TimeScale",
                                             "m_PhoneShaker": "./Bubble/Phone/Icon#Obj_Shaker",
                                             "m_Aidcar_mover": "./Bubble/Car#MovePointToPoint"}},
@@ -341,7 +344,7 @@ def waiting_room(pics):
             sprite(mc.MARK_SPRITE, -14),
             {"type": "SinColorBlinker", "fields": {"m_render": "#SpriteRenderer", "m_Color1": "#ffffffff",
                                                    "m_Color2": "#ffffff40"}}], active=False, scale=[0.9, 0.9, 1])]))
-    flower_cloud = node("FlowerCloud", [DOCTOR_X + 0.05, 0.42 + DY, 2], [
+    flower_cloud = node("FlowerCloud", CLOUD_AT, [
         {"type": "Flower_Cloud", "fields": {"m_Cloud_scale": "./Bubble#TimeScale", "m_PhoneScaler": "./Bubble/Icon#TimeScale"}}],
         children=[bubble([node("Icon", [0, 0.05, -0.01], [sprite("art/emoji/wilted-flower.svg", 41),
                                        {"type": "TimeScale", "fields": {

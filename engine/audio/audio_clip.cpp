@@ -46,10 +46,12 @@ uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 
 // With speakers, definitions are rendered on one worker thread as soon as they are
 // loaded, longest first (the music), so that no frame waits for a track to be rendered
-// when it starts. A clip asked for before its turn is rendered where it is asked for.
+// when it starts. A clip wanted before its turn is hurried (HurryAhead: the speakers start
+// it once it is there) or, asked for its samples, rendered where it is asked for.
 struct AudioClip::AheadJob {
   std::shared_ptr<const nlohmann::json> definition;
   int frames = 0;
+  uint64_t hurried = 0;  // when wanted now: the order of the asking (0: not asked)
   enum class State { Queued, Running, Done } state = State::Queued;
   bool ok = false;
   synth::Sound sound;
@@ -98,6 +100,26 @@ class AheadWorker {
     queue_.push_back(std::move(job));
     wake_.notify_one();
   }
+  // The job is wanted now: it goes before every job not asked for (and after those asked
+  // for earlier). False when the worker no longer has it queued or running.
+  bool Hurry(const std::shared_ptr<AudioClip::AheadJob>& job) {
+    std::lock_guard<std::mutex> lock(m_);
+    {
+      std::lock_guard<std::mutex> jl(job->m);
+      if (job->state == AudioClip::AheadJob::State::Done) return false;
+      if (job->state == AudioClip::AheadJob::State::Running) return true;
+    }
+    if (std::find(queue_.begin(), queue_.end(), job) == queue_.end()) return false;
+    if (!job->hurried) job->hurried = ++asked_;
+    return true;
+  }
+  void Hold(bool hold) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      held_ = hold;
+    }
+    wake_.notify_all();
+  }
   ~AheadWorker() {
     {
       std::lock_guard<std::mutex> lock(m_);
@@ -113,12 +135,16 @@ class AheadWorker {
       std::shared_ptr<AudioClip::AheadJob> job;
       {
         std::unique_lock<std::mutex> lock(m_);
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        wake_.wait(lock, [this] { return stop_ || (!held_ && !queue_.empty()); });
         if (stop_) return;
-        auto longest = std::max_element(queue_.begin(), queue_.end(),
-                                        [](const auto& a, const auto& b) { return a->frames < b->frames; });
-        job = std::move(*longest);
-        queue_.erase(longest);
+        // What is wanted now, in the order asked; else the longest.
+        auto next = std::min_element(queue_.begin(), queue_.end(), [](const auto& a, const auto& b) {
+          if ((a->hurried != 0) != (b->hurried != 0)) return a->hurried != 0;
+          if (a->hurried) return a->hurried < b->hurried;
+          return a->frames > b->frames;
+        });
+        job = std::move(*next);
+        queue_.erase(next);
       }
       {
         std::lock_guard<std::mutex> lock(job->m);
@@ -133,6 +159,8 @@ class AheadWorker {
   std::deque<std::shared_ptr<AudioClip::AheadJob>> queue_;
   std::thread thread_;
   bool stop_ = false;
+  bool held_ = false;
+  uint64_t asked_ = 0;
 };
 
 bool renderAhead = false;
@@ -153,6 +181,13 @@ bool AudioClip::ready() const {
   std::lock_guard<std::mutex> lock(ahead_->m);
   return ahead_->state == AheadJob::State::Done;
 }
+
+bool AudioClip::HurryAhead() const {
+  if (!definition_ || !ahead_) return false;
+  return AheadWorker::Get().Hurry(ahead_);
+}
+
+void AudioClip::HoldAheadWorker(bool hold) { AheadWorker::Get().Hold(hold); }
 
 void AudioClip::RenderAhead(bool on) {
   renderAhead = on;

@@ -36,6 +36,10 @@ class AudioClip {
   bool rendered() const { return !definition_; }
   // Whether samples() can answer without rendering (rendered, or rendered ahead).
   bool ready() const;
+  // A clip wanted now that is not ready: asks the worker to render it next. True when the
+  // worker will bring its samples (ready() turns true later), so the caller need not wait;
+  // false when it has none to bring (not rendered ahead, or ready already).
+  bool HurryAhead() const;
   // A definition that says it loops is made to repeat seamlessly.
   bool loopable() const { return loopable_; }
 
@@ -55,6 +59,8 @@ class AudioClip {
   // thread right away, longest first, so no frame waits for a track to be rendered when it
   // starts to play. Off (headless): rendered only if ever asked for.
   static void RenderAhead(bool on);
+  // Tests: while held, the worker begins no new rendering.
+  static void HoldAheadWorker(bool hold);
 
   struct AheadJob;
 

@@ -1,5 +1,8 @@
 // The SDL_mixer audio device: every voice is a mixer channel playing a chunk made from
-// the clip's PCM (converted once to the output format and kept per clip).
+// the clip's PCM (converted once to the output format and kept per clip). A voice of a
+// clip still being rendered ahead on the worker waits (sounding, as far as the caller can
+// tell) and starts at the first frame end after its samples are there: no frame waits for
+// a track to be rendered.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -18,6 +21,11 @@ namespace {
 
 constexpr int kMaxChannels = 256;
 constexpr VoiceId kChannelSlots = 512;  // voice id = serial * kChannelSlots + channel
+// The "channel" of a voice waiting for its clip's samples (never a mixer channel).
+constexpr VoiceId kWaitingSlot = kChannelSlots - 1;
+static_assert(kMaxChannels < static_cast<int>(kWaitingSlot));
+// Clips at least this long that are still being rendered ahead start once they are there.
+constexpr float kWaitAtSeconds = 1.0f;
 
 // Converts interleaved S16 PCM to the output format. Empty on failure.
 std::vector<uint8_t> Convert(const int16_t* pcm, size_t samples, int rate, int channels, int outRate, Uint16 outFormat,
@@ -74,6 +82,15 @@ class SdlAudio final : public AudioDevice {
   }
 
   VoiceId Play(const AudioClip& clip, bool loop, float volume) override {
+    // A short sound renders in a moment where it is wanted; a track waits for the worker.
+    if (clip.length() >= kWaitAtSeconds && !chunks_.count(&clip) && !clip.ready() && clip.HurryAhead()) {
+      const VoiceId id = NextId(kWaitingSlot);
+      waiting_.push_back({id, &clip, loop, volume});
+      return id;
+    }
+    return Start(clip, loop, volume);
+  }
+  VoiceId Start(const AudioClip& clip, bool loop, float volume) {
     Mix_Chunk* chunk = ChunkOf(clip);
     if (!chunk) return 0;
     int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -86,12 +103,30 @@ class SdlAudio final : public AudioDevice {
       return 0;
     }
     Mix_Volume(ch, ToMix(volume));
-    VoiceId id = (serial_++) * kChannelSlots + static_cast<VoiceId>(ch);
-    if (serial_ >= 0xFFFFFFFFu / kChannelSlots) serial_ = 1;
+    VoiceId id = NextId(static_cast<VoiceId>(ch));
     voiceOf_[ch] = id;
     return id;
   }
+  // Waiting voices whose samples have come start now, under their own ids.
+  void EndFrame() override {
+    for (size_t i = 0; i < waiting_.size();) {
+      Waiting w = waiting_[i];
+      if (!w.clip->ready()) {
+        ++i;
+        continue;
+      }
+      waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (VoiceId started = Start(*w.clip, w.loop, w.volume)) startedAs_[w.id] = started;
+    }
+    // Forget the ids of started voices that have ended (their channel moved on).
+    for (auto it = startedAs_.begin(); it != startedAs_.end();)
+      it = ChannelOf(it->second) < 0 ? startedAs_.erase(it) : std::next(it);
+  }
   void Stop(VoiceId id) override {
+    if (Waiting* w = WaitingOf(id)) {
+      waiting_.erase(waiting_.begin() + (w - waiting_.data()));
+      return;
+    }
     int ch = ChannelOf(id);
     if (ch >= 0) {
       Mix_HaltChannel(ch);
@@ -99,14 +134,19 @@ class SdlAudio final : public AudioDevice {
     }
   }
   void SetVolume(VoiceId id, float volume) override {
+    if (Waiting* w = WaitingOf(id)) w->volume = volume;
     int ch = ChannelOf(id);
     if (ch >= 0) Mix_Volume(ch, ToMix(volume));
   }
   bool IsPlaying(VoiceId id) const override {
+    if (id % kChannelSlots == kWaitingSlot && std::any_of(waiting_.begin(), waiting_.end(), [id](const Waiting& w) { return w.id == id; }))
+      return true;
     int ch = ChannelOf(id);
     return ch >= 0 && Mix_Playing(ch) != 0;
   }
   void StopAll() override {
+    waiting_.clear();
+    startedAs_.clear();
     Mix_HaltChannel(-1);
     std::fill(voiceOf_.begin(), voiceOf_.end(), 0);
   }
@@ -146,6 +186,7 @@ class SdlAudio final : public AudioDevice {
     return true;
   }
   void Forget(const AudioClip& clip) override {
+    std::erase_if(waiting_, [&clip](const Waiting& w) { return w.clip == &clip; });
     auto it = chunks_.find(&clip);
     if (it == chunks_.end()) return;
     for (size_t ch = 0; ch < voiceOf_.size(); ++ch)
@@ -167,8 +208,30 @@ class SdlAudio final : public AudioDevice {
     Mix_AllocateChannels(n);
     voiceOf_.resize(static_cast<size_t>(n), 0);
   }
+  struct Waiting {
+    VoiceId id = 0;
+    const AudioClip* clip = nullptr;
+    bool loop = false;
+    float volume = 0;
+  };
+  VoiceId NextId(VoiceId slot) {
+    VoiceId id = (serial_++) * kChannelSlots + slot;
+    if (serial_ >= 0xFFFFFFFFu / kChannelSlots) serial_ = 1;
+    return id;
+  }
+  Waiting* WaitingOf(VoiceId id) {
+    if (id % kChannelSlots != kWaitingSlot) return nullptr;
+    for (Waiting& w : waiting_)
+      if (w.id == id) return &w;
+    return nullptr;
+  }
   int ChannelOf(VoiceId id) const {
     if (!id) return -1;
+    if (id % kChannelSlots == kWaitingSlot) {  // a voice that waited: under the id it started with
+      auto it = startedAs_.find(id);
+      if (it == startedAs_.end()) return -1;
+      id = it->second;
+    }
     int ch = static_cast<int>(id % kChannelSlots);
     if (ch >= static_cast<int>(voiceOf_.size()) || voiceOf_[ch] != id) return -1;
     return ch;
@@ -196,6 +259,8 @@ class SdlAudio final : public AudioDevice {
   Uint16 format_ = AUDIO_S16SYS;
   std::vector<VoiceId> voiceOf_;  // per channel: the voice playing on it
   std::unordered_map<const AudioClip*, Entry> chunks_;
+  std::vector<Waiting> waiting_;                     // voices waiting for their samples
+  std::unordered_map<VoiceId, VoiceId> startedAs_;   // a voice that waited -> the voice it started as
   VoiceId serial_ = 1;
 };
 

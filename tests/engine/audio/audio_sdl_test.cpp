@@ -1,7 +1,10 @@
 // The SDL_mixer device on SDL's silent "dummy" output: voices, stale ids, decoding.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/backend/audio_backend.h"
@@ -48,6 +51,59 @@ TEST(SdlAudio, VoicesStartStopAndStaleIdsAreHarmless) {
   EXPECT_FALSE(dev->Decode(std::vector<uint8_t>{1, 2, 3}, ".ogg", pcm));
   dev.reset();
   EXPECT_EQ(eng::AudioDevice::Get(), nullptr);
+}
+
+// With speakers, tracks are rendered ahead on a worker. A track wanted before the worker
+// has it does not hold up the frame: its voice waits (sounding as far as the game can tell,
+// taking volume changes and stops) and starts at the first frame end after its samples
+// came, the worker taking what is wanted before longer tracks. A short sound is made where it
+// is wanted.
+TEST(SdlAudio, ATrackStillBeingRenderedWaitsForItsSamplesWithoutHoldingTheFrame) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto dev = eng::backend::CreateSdlAudio();
+  if (!dev) GTEST_SKIP() << "no SDL audio output here";
+  auto def = [](double seconds) {
+    return nlohmann::json::parse(R"({"channels": 2, "length": )" + std::to_string(seconds) +
+                                 R"(, "notes": [{"wave": "saw", "note": "C4", "duration": 0.5}]})");
+  };
+  eng::AudioClip::HoldAheadWorker(true);
+  eng::AudioClip::RenderAhead(true);
+  auto track = eng::AudioClip::FromDefinition("track", def(2));
+  auto longer = eng::AudioClip::FromDefinition("longer", def(6));
+  auto blip = eng::AudioClip::FromDefinition("blip", def(0.2));
+  auto longest = eng::AudioClip::FromDefinition("longest", def(12));  // the worker's first pick, unless hurried
+  eng::AudioClip::RenderAhead(false);
+  ASSERT_TRUE(track && longer && blip && longest);
+
+  const eng::VoiceId music = dev->Play(*track, true, 0.5f);
+  ASSERT_NE(music, 0u);
+  EXPECT_FALSE(track->ready()) << "the frame did not render the track";
+  EXPECT_TRUE(dev->IsPlaying(music));
+  dev->SetVolume(music, 0.25f);
+  const eng::VoiceId stopped = dev->Play(*longer, false, 1.0f);
+  ASSERT_NE(stopped, 0u);
+  dev->Stop(stopped);
+  EXPECT_FALSE(dev->IsPlaying(stopped));
+  const eng::VoiceId tap = dev->Play(*blip, false, 1.0f);
+  EXPECT_NE(tap, 0u);
+  EXPECT_TRUE(blip->rendered()) << "a short sound is made at once";
+
+  dev->EndFrame();
+  EXPECT_TRUE(dev->IsPlaying(music)) << "still waiting";
+  eng::AudioClip::HoldAheadWorker(false);
+  for (int i = 0; i < 1000 && !track->ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(track->ready());
+  dev->EndFrame();  // starts it
+  EXPECT_TRUE(dev->IsPlaying(music));
+  // The single worker went in the order asked (track, longer), then the longest.
+  EXPECT_TRUE(!longest->ready() || longer->ready());
+  for (int i = 0; i < 1000 && !longer->ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  dev->EndFrame();
+  EXPECT_FALSE(dev->IsPlaying(stopped)) << "a voice stopped while waiting never starts";
+  dev->Stop(music);
+  EXPECT_FALSE(dev->IsPlaying(music));
+  dev->StopAll();
+  for (auto* c : {track.get(), longer.get(), blip.get(), longest.get()}) dev->Forget(*c);
 }
 
 }  // namespace

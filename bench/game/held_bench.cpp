@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#define AH_ALLOC_COUNTER_READ_ONLY  // the road benchmark's source holds the counter
 #include "../alloc_counter.h"
 #include "engine/anim/types.h"
 #include "engine/audio/audio_source.h"

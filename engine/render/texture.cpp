@@ -11,6 +11,12 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
 
@@ -126,6 +132,10 @@ class DecodePool {
     std::vector<uint8_t>().swap(j.bytes);
   }
   void Work() {
+#if defined(__linux__)
+    // Below the frame's thread: on a busy (or single) core the frames come first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
       wake_.wait(lock, [&] { return !queue_.empty(); });

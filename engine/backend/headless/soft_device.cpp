@@ -20,7 +20,7 @@ namespace {
 // Bytes B, G, R, A in memory: the layout pixman's SIMD paths serve best.
 constexpr pixman_format_code_t kFormat = PIXMAN_a8r8g8b8;
 constexpr int kMaxSide = 8192;
-constexpr size_t kMaxCopies = 4;
+constexpr size_t kMaxCopies = 8;
 constexpr int kMaxPoly = 48;
 
 uint8_t U8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -487,7 +487,7 @@ pixman_image_t* SoftRenderDevice::Part(Tex& t, int x0, int y0, int x1, int y1) {
   if (!img) return t.xf;
   pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
   pixman_image_set_filter(img, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  constexpr size_t kMaxParts = 16;
+  constexpr size_t kMaxParts = 64;
   if (t.parts.size() >= kMaxParts) {
     auto old = std::min_element(t.parts.begin(), t.parts.end(), [](const Tex::Part& a, const Tex::Part& b) { return a.used < b.used; });
     pixman_image_unref(old->img);

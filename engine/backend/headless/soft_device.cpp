@@ -800,7 +800,8 @@ void SoftRenderDevice::Present() {
       for (const auto& p : pending_) SavePng(img, p);
     pending_.clear();
   }
-  if (drawEveryFrame_) Replay();
+  if (drawEveryFrame_ || presenter_) Replay();
+  if (presenter_) presenter_(bits_, w_, h_);
   last_ = cur_;
   lastDrawSeconds_ = drawSeconds_;
 }

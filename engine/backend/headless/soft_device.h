@@ -15,6 +15,7 @@
 // default the frame's commands are recorded and drawn only when they are (ReadPixels,
 // a screenshot). With drawEveryFrame every presented frame is drawn (honest timing).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,10 @@ class SoftRenderDevice final : public RenderDevice {
   bool SavePng(const Image& image, const std::string& path) override;
   Stats lastFrameStats() const override { return last_; }
 
+  // Shows each presented frame (a window): called with the drawn surface (see
+  // pixels()) at every Present, which then draws every frame.
+  using Presenter = std::function<void(const uint32_t* pixels, int width, int height)>;
+  void SetPresenter(Presenter p) { presenter_ = std::move(p); }
   // Draw every presented frame, not only those read back.
   void SetDrawEveryFrame(bool on) override { drawEveryFrame_ = on; }
   bool drawEveryFrame() const { return drawEveryFrame_; }
@@ -159,6 +164,7 @@ class SoftRenderDevice final : public RenderDevice {
   int clip_[4] = {0, 0, 0, 0};
 
   bool drawEveryFrame_ = false;
+  Presenter presenter_;
   std::vector<Cmd> cmds_;
   std::vector<DrawVertex> recVerts_;
   std::vector<int> recIdx_;

@@ -1,4 +1,5 @@
-// The window backend: SDL window, accelerated renderer, touch and mouse events.
+// The window backend: SDL window, a GPU renderer (or, without one, the software device
+// copying each frame to the window), touch and mouse events.
 #include <SDL.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "engine/backend/backend.h"
+#include "engine/backend/headless/soft_device.h"
 #include "engine/backend/sdl/sdl_device.h"
 #include "engine/backend/sdl/ttf_text.h"
 #include "engine/core/log.h"
@@ -18,15 +20,21 @@ namespace {
 
 class SdlVideo final : public VideoBackend {
  public:
+  // Drawn by an SDL renderer (a GPU).
   SdlVideo(SDL_Window* w, SDL_Renderer* r, bool vsync)
       : window_(w), device_(std::make_unique<SdlRenderDevice>(r, nullptr)), vsync_(vsync) {
-    RenderDevice::Set(device_.get());
-    if (text_.ok()) TextRasteriser::Set(&text_);
-    Screen::SetSize(device_->width(), device_->height());
+    Start();
+  }
+  // No GPU: the software device draws every frame into memory, copied to the window.
+  SdlVideo(SDL_Window* w, std::unique_ptr<SoftRenderDevice> soft) : window_(w), soft_(soft.get()) {
+    soft_->SetPresenter([this](const uint32_t* px, int pw, int ph) { Show(px, pw, ph); });
+    device_ = std::move(soft);
+    Start();
   }
   ~SdlVideo() override {
     if (TextRasteriser::Get() == &text_) TextRasteriser::Set(nullptr);
     device_.reset();
+    if (frame_) SDL_FreeSurface(frame_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
@@ -47,6 +55,32 @@ class SdlVideo final : public VideoBackend {
   }
 
  private:
+  void Start() {
+    RenderDevice::Set(device_.get());
+    if (text_.ok()) TextRasteriser::Set(&text_);
+    Screen::SetSize(device_->width(), device_->height());
+  }
+  // The software device's frame onto the window (scaled if the sizes differ).
+  void Show(const uint32_t* px, int pw, int ph) {
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws) return;
+    if (!frame_ || frame_->pixels != px || frame_->w != pw || frame_->h != ph) {
+      if (frame_) SDL_FreeSurface(frame_);
+      frame_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px), pw, ph, 32, pw * 4, SDL_PIXELFORMAT_ARGB8888);
+      if (!frame_) return;
+      SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
+    }
+    if (ws->w == pw && ws->h == ph) SDL_BlitSurface(frame_, nullptr, ws, nullptr);
+    else SDL_BlitScaled(frame_, nullptr, ws, nullptr);
+    SDL_UpdateWindowSurface(window_);
+  }
+  // The software device takes the window's new size in pixels.
+  void FollowWindowSize() {
+    if (!soft_) return;
+    int pw = 0, ph = 0;
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    if (pw > 0 && ph > 0) soft_->Resize(pw, ph);
+  }
   // Window points -> output pixels, origin bottom-left.
   Vec2 FromWindow(int x, int y) {
     int ww = 1, wh = 1;
@@ -84,7 +118,10 @@ class SdlVideo final : public VideoBackend {
       case SDL_APP_WILLENTERBACKGROUND: background_ = true; UpdatePaused(); break;
       case SDL_APP_DIDENTERFOREGROUND: background_ = false; UpdatePaused(); break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::SetSize(device_->width(), device_->height());
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          FollowWindowSize();
+          Screen::SetSize(device_->width(), device_->height());
+        }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) { unfocused_ = true; UpdatePaused(); }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) { unfocused_ = false; UpdatePaused(); }
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) { minimised_ = true; UpdatePaused(); }
@@ -125,7 +162,9 @@ class SdlVideo final : public VideoBackend {
 
   struct FingerMap { SDL_FingerID id; bool used; };
   SDL_Window* window_;
-  std::unique_ptr<SdlRenderDevice> device_;
+  std::unique_ptr<RenderDevice> device_;
+  SoftRenderDevice* soft_ = nullptr;  // the device, when it draws in software
+  SDL_Surface* frame_ = nullptr;      // its pixels as a surface, for the copy to the window
   bool vsync_ = false;
   TtfText text_;
   std::vector<FingerMap> fingers_;
@@ -151,8 +190,22 @@ std::unique_ptr<VideoBackend> CreateSdlVideo(const std::string& title, int width
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
-  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  // Without a GPU renderer (or when the software one is asked for with the renderer
+  // hint) our software device draws and each frame is copied to the window.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool software = driver && std::string(driver) == "software";
+  SDL_Renderer* r = software ? nullptr : SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) {
+    int pw = width, ph = height;
+    SDL_GetWindowSizeInPixels(w, &pw, &ph);
+    auto soft = std::make_unique<SoftRenderDevice>(std::clamp(pw, 1, 8192), std::clamp(ph, 1, 8192));
+    if (soft->ok() && SDL_GetWindowSurface(w)) {
+      log::Info("window: " + std::to_string(soft->width()) + "x" + std::to_string(soft->height()) + ", software drawing");
+      return std::make_unique<SdlVideo>(w, std::move(soft));
+    }
+    log::Warn(std::string("software drawing into the window failed: ") + SDL_GetError());
+    r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!r) {
     log::Error(std::string("renderer creation failed: ") + SDL_GetError());
     SDL_DestroyWindow(w);

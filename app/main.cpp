@@ -280,6 +280,10 @@ int main(int argc, char** argv) {
 #endif
     eng::SceneLoadResult loaded = LoadStartScene(world, scene);
     std::vector<eng::GameObject*> sceneRoots = loaded.roots;
+    // The start scene asks for the game scene once the SDK is up: its files are read and
+    // parsed meanwhile, so that the frame that loads it only builds it.
+    if (loaded.ok() && scene.assetPath == kBuildScenes[0])
+      for (int i = 1; i < kBuildSceneCount; ++i) eng::ReadSceneAhead(kBuildScenes[i]);
     if (!loaded.ok()) {
       exitCode = Fail(3, "cannot load scene: " + loaded.Summary());
     } else {

@@ -1,9 +1,14 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -60,7 +65,105 @@ std::unordered_map<std::string, std::shared_ptr<const Json>>& PrefabCache() {
 }
 
 // Reads and parses a JSON asset with a size bound; nullopt with a one-line reason.
+std::optional<Json> ReadJsonFile(std::string_view path, size_t maxBytes, std::string& error);
+
+// The files of a scene to come, read and parsed on one worker thread (ReadSceneAhead).
+class ReadAhead {
+ public:
+  static ReadAhead& Get() {
+    static ReadAhead r;
+    return r;
+  }
+  void Start(std::string scene, size_t maxBytes) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (running_) return;  // one scene at a time
+    if (worker_.joinable()) worker_.join();
+    running_ = true;
+    seen_.insert(scene);
+    worker_ = std::thread([this, scene = std::move(scene), maxBytes] { Run(scene, maxBytes); });
+  }
+  // The parsed file when it was read ahead (taken: a second call reads it again).
+  std::optional<Json> Take(std::string_view path, size_t maxBytes) {
+    std::unique_lock<std::mutex> lock(m_);
+    auto ready = [&] { return !running_ || done_.count(std::string(path)) != 0; };
+    if (!ready()) {
+      if (!wanted(path)) return std::nullopt;
+      cv_.wait(lock, ready);
+    }
+    auto it = done_.find(std::string(path));
+    if (it == done_.end()) return std::nullopt;
+    Entry e = std::move(it->second);
+    done_.erase(it);
+    if (!e.json || e.bytes > maxBytes) return std::nullopt;
+    return std::move(e.json);
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [this] { return !running_; });
+  }
+  ~ReadAhead() {
+    if (worker_.joinable()) worker_.join();
+  }
+
+ private:
+  struct Entry {
+    std::optional<Json> json;  // empty: could not be read ahead
+    size_t bytes = 0;
+  };
+  // Whether the worker has the path on its list (it finds prefabs as it parses).
+  bool wanted(std::string_view path) const { return seen_.count(std::string(path)) != 0; }
+  void Run(const std::string& scene, size_t maxBytes) {
+    std::deque<std::string> todo{scene};
+    while (!todo.empty()) {
+      const std::string path = std::move(todo.front());
+      todo.pop_front();
+      Entry e;
+      std::string error;
+      e.json = ReadJsonFile(path, maxBytes, error);
+      std::vector<std::string> found;
+      if (e.json) {
+        e.bytes = e.json->size();  // only compared against a smaller bound below
+        if (auto full = Resources::FullPath(path)) {
+          std::error_code ec;
+          auto size = std::filesystem::file_size(*full, ec);
+          if (!ec) e.bytes = static_cast<size_t>(size);
+        }
+        FindPrefabs(*e.json, found, 0);
+      }
+      std::lock_guard<std::mutex> lock(m_);
+      for (std::string& f : found)
+        if (seen_.insert(f).second) todo.push_back(std::move(f));
+      done_[path] = std::move(e);
+      cv_.notify_all();
+    }
+    std::lock_guard<std::mutex> lock(m_);
+    running_ = false;
+    cv_.notify_all();
+  }
+  static void FindPrefabs(const Json& j, std::vector<std::string>& out, int depth) {
+    if (depth > 64) return;
+    if (j.is_object()) {
+      if (auto p = j.find("prefab"); p != j.end() && p->is_string() && Resources::IsSafePath(p->get<std::string>()))
+        out.push_back(p->get<std::string>());
+      for (const auto& v : j) FindPrefabs(v, out, depth + 1);
+    } else if (j.is_array()) {
+      for (const auto& v : j) FindPrefabs(v, out, depth + 1);
+    }
+  }
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::thread worker_;
+  bool running_ = false;
+  std::set<std::string> seen_;
+  std::map<std::string, Entry> done_;
+};
+
 std::optional<Json> ReadJsonAsset(std::string_view path, size_t maxBytes, std::string& error) {
+  if (auto j = ReadAhead::Get().Take(path, maxBytes)) return j;
+  return ReadJsonFile(path, maxBytes, error);
+}
+
+std::optional<Json> ReadJsonFile(std::string_view path, size_t maxBytes, std::string& error) {
   if (!Resources::IsSafePath(path)) {
     error = "not a safe asset path";
     return std::nullopt;
@@ -689,6 +792,13 @@ GameObject* InstantiatePrefab(World& world, std::string_view prefabPath, Transfo
 }
 
 void ClearPrefabCache() { PrefabCache().clear(); }
+
+void ReadSceneAhead(std::string_view sceneAssetPath, size_t maxFileBytes) {
+  if (!Resources::IsSafePath(sceneAssetPath)) return;
+  ReadAhead::Get().Start(std::string(sceneAssetPath), maxFileBytes);
+}
+
+void WaitForSceneReadAhead() { ReadAhead::Get().Wait(); }
 
 // ---------------------------------------------------------------- content checks
 

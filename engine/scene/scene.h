@@ -115,6 +115,14 @@ SceneLoadResult LoadSceneFromJson(World& world, const nlohmann::json& scene, std
 GameObject* InstantiatePrefab(World& world, std::string_view prefabPath, Transform* parent = nullptr);
 // Prefab files are parsed once per process; this forgets them (tests, content tools).
 void ClearPrefabCache();
+// Reads and parses a scene file and every prefab it names (at any depth) on a worker
+// thread, so that loading the scene later only builds its objects: the app reads the next
+// scene ahead while the first one runs. A load takes a file read ahead once (waiting for it
+// if it is still being read); a file that could not be read ahead is read as usual, with the
+// usual errors.
+void ReadSceneAhead(std::string_view sceneAssetPath, size_t maxFileBytes = LoadOptions{}.maxFileBytes);
+// Tests: blocks until the worker has read everything it found.
+void WaitForSceneReadAhead();
 
 // ---- content checks (animal_hospital --validate) ----
 // A check looks at a loaded scene and reports problems (one line each). The engine

@@ -357,6 +357,50 @@ TEST_F(SceneTest, PrefabErrorsNameThePrefabFileAndCyclesStop) {
   EXPECT_NE(all.find("overrides.colour: unknown override member"), std::string::npos) << all;
 }
 
+// A scene read ahead: its file and its prefabs (nested ones and a prefab loop included) are
+// read and parsed on the worker, so its load builds them even once they are gone from the
+// disk; each file is taken once; a broken file read ahead is read again and reported as usual.
+TEST_F(SceneTest, AScenesFilesReadAheadAreTakenByItsLoadOnce) {
+  Write("scenes/next.json", R"({"objects": [{"prefab": "prefabs/outer.json"}, {"prefab": "prefabs/loop.json"},
+    {"name": "Plain", "components": [{"type": "Probe", "fields": {"speed": 3}}]}]})");
+  Write("prefabs/outer.json", R"({"name": "Outer", "children": [{"prefab": "prefabs/inner.json", "name": "In"}]})");
+  Write("prefabs/inner.json", R"({"name": "Inner", "components": [{"type": "Probe", "fields": {"speed": 7}}]})");
+  Write("prefabs/loop.json", R"({"name": "Loop", "children": [{"prefab": "prefabs/loop.json"}]})");
+  Write("scenes/broken.json", R"({"objects": [)");
+  const char* files[] = {"scenes/next.json", "prefabs/outer.json", "prefabs/inner.json", "prefabs/loop.json"};
+  ReadSceneAhead("scenes/next.json");
+  WaitForSceneReadAhead();
+  for (const char* f : files) std::filesystem::remove(root / f);
+  {
+    World w;
+    SceneLoadResult r = SceneLoader(w).LoadFile("scenes/next.json");
+    EXPECT_NE(r.AllErrors().find("prefab prefabs/loop.json contains itself"), std::string::npos) << r.AllErrors();
+    EXPECT_EQ(r.errors.size(), 1u) << r.AllErrors();
+    ASSERT_NE(ProbeAt(w, "/Outer/In"), nullptr);
+    EXPECT_EQ(ProbeAt(w, "/Outer/In")->speed, 7);
+    EXPECT_EQ(ProbeAt(w, "/Plain")->speed, 3);
+  }
+  ClearPrefabCache();
+  World again;  // taken by the first load: a second one finds nothing on the disk
+  EXPECT_NE(SceneLoader(again).LoadFile("scenes/next.json").AllErrors().find("no such file"), std::string::npos);
+
+  // Loaded while the worker may still be reading: it waits for what the worker has found.
+  Write("scenes/next.json", R"({"objects": [{"prefab": "prefabs/outer.json"}]})");
+  Write("prefabs/outer.json", R"({"name": "Outer", "children": [{"prefab": "prefabs/inner.json", "name": "In"}]})");
+  Write("prefabs/inner.json", R"({"name": "Inner", "components": [{"type": "Probe", "fields": {"speed": 7}}]})");
+  ReadSceneAhead("scenes/next.json");
+  World w2;
+  EXPECT_TRUE(SceneLoader(w2).LoadFile("scenes/next.json").ok());
+  WaitForSceneReadAhead();
+
+  ReadSceneAhead("scenes/broken.json");
+  WaitForSceneReadAhead();
+  World b;
+  SceneLoadResult broken = SceneLoader(b).LoadFile("scenes/broken.json");
+  EXPECT_NE(broken.AllErrors().find("scenes/broken.json"), std::string::npos) << broken.AllErrors();
+  EXPECT_NE(broken.AllErrors().find("JSON"), std::string::npos) << broken.AllErrors();
+}
+
 TEST_F(SceneTest, RuntimeInstancesAndCopiesRemapInternalReferences) {
   Write("prefabs/balloon.json", kBalloonPrefab);
   World w;

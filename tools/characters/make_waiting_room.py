@@ -122,9 +122,10 @@ def room_art():
                             '<rect x="6" y="6" width="58" height="114" rx="3" fill="#6b4a3a"/>'
                             '<path d="M6 6 L22 14 L22 116 L6 120 Z" fill="#f2c28b"/>'
                             '<rect x="28" y="90" width="30" height="30" fill="#8b6a58"/>')
-    pics["cross_sign"] = svg("cross_sign.svg", 40, 40,
-                             '<circle cx="20" cy="20" r="19" fill="#ffffff"/>'
-                             '<path d="M16 8h8v8h8v8h-8v8h-8v-8h-8v-8h8z" fill="#ef5b5b"/>')
+    # A plaque over each door (wide and flat, so that it never reads as a round button).
+    pics["cross_sign"] = svg("cross_sign.svg", 64, 28,
+                             '<rect x="1" y="1" width="62" height="26" rx="5" fill="#ffffff" stroke="#b9835a" stroke-width="2"/>'
+                             '<path d="M27 6h10v5h5v6h-5v5h-10v-5h-5v-6h5z" fill="#ef5b5b"/>')
     # The wall clock: a face and three hands pointing up (pivot at their foot).
     face = '<circle cx="30" cy="30" r="29" fill="#4f6d8f"/><circle cx="30" cy="30" r="25" fill="#ffffff"/>'
     for i in range(12):
@@ -217,8 +218,8 @@ def waiting_room(pics):
     back = node("Back", [0, 0, 8], children=[
         node("WallL", [-1.8, 0, 0], [sprite(pics["left"], -100)]),
         node("WallR", [1.8, 0, 0], [sprite(pics["right"], -100)]),
-        node("SignL", [LEFT_DOOR_X, 0.58 + DY, -0.1], [sprite(pics["cross_sign"], -90)], scale=[0.7, 0.7, 1]),
-        node("SignR", [RIGHT_DOOR_X, 0.58 + DY, -0.1], [sprite(pics["cross_sign"], -90)], scale=[0.7, 0.7, 1]),
+        node("SignL", [LEFT_DOOR_X, 0.56, -0.1], [sprite(pics["cross_sign"], -90)], scale=[0.8, 0.8, 1]),
+        node("SignR", [RIGHT_DOOR_X, 0.56, -0.1], [sprite(pics["cross_sign"], -90)], scale=[0.8, 0.8, 1]),
         node("Plant", [-1.28, -0.28 + DY, -0.1], [sprite("art/emoji/potted-plant.svg", -80, ppu=100)], scale=[1.2, 1.2, 1]),
     ])
     children.append(back)
@@ -358,7 +359,7 @@ def waiting_room(pics):
 
     # Rubbish: pieces, their spots, the dirt marks of the patients and their spots.
     # On the floor in front of the benches, above the banner's strip.
-    trash_spots = [(0.36, -0.56), (1.0, -0.6), (1.66, -0.55), (2.3, -0.6), (-0.3, -0.58)]
+    trash_spots = [(0.36, -0.52), (1.0, -0.55), (1.66, -0.5), (2.3, -0.55), (-0.3, -0.53)]
     pieces_art = ["banana.svg", "rolled-up-newspaper.svg", "cup-with-straw.svg", "canned-food.svg", "candy.svg"]
     pieces = []
     for i, art in enumerate(pieces_art):

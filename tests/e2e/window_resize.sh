@@ -1,33 +1,16 @@
 #!/usr/bin/env bash
 # The real window under a virtual display server: resized to 800x800 and back, the start
-# menu lays itself out again (every button on screen, the street at the new edges) each time; then Play leads
-# through the test advert, which closes by itself after its show time in a window too.
+# menu lays itself out again (every button on screen, the street at the new edges) each
+# time; then Play leads through the test advert, which closes by itself after its show time
+# in a window too.
 # Skips (77) only when the display server cannot start here.
 set -euo pipefail
 app="$1"; src="$2"
 tmp="$(mktemp -d)"
-xpid=""
-cleanup() { [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$tmp"; }
-trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-
-command -v Xvfb >/dev/null || fail "Xvfb is missing: run scripts/setup.sh"
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xpid=$!
-for _ in $(seq 1 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xpid" 2>/dev/null || break
-  sleep 0.05
-done
-if [ ! -s "$tmp/display" ]; then
-  echo "SKIP: the display server cannot start here: $(tail -n 2 "$tmp/xvfb.log")"
-  exit 77
-fi
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-export SDL_AUDIODRIVER=dummy
-# The display libraries keep allocations for the life of the process: not leaks of ours.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+source "$src/tests/e2e/lib/virtual_display.sh"
+trap 'stop_virtual_display; rm -rf "$tmp"' EXIT
+start_virtual_display 1600x1200
 
 # Play, in the middle of the start menu, once it takes touches again at its first size.
 cat >"$tmp/touches.jsonl" <<'JSON'

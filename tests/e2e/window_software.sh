@@ -4,30 +4,14 @@
 # colours, not one flat colour), a resize gives frames of the new size, and the run ends
 # cleanly. Skips (77) only when the display server cannot start here.
 set -euo pipefail
-app="$1"
+app="$1"; src="$2"
 tmp="$(mktemp -d)"
-xpid=""
-cleanup() { [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$tmp"; }
-trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-
-command -v Xvfb >/dev/null || fail "Xvfb is missing: run scripts/setup.sh"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xpid=$!
-for _ in $(seq 1 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xpid" 2>/dev/null || break
-  sleep 0.05
-done
-if [ ! -s "$tmp/display" ]; then
-  echo "SKIP: the display server cannot start here: $(tail -n 2 "$tmp/xvfb.log")"
-  exit 77
-fi
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-export SDL_AUDIODRIVER=dummy
+source "$src/tests/e2e/lib/virtual_display.sh"
+trap 'stop_virtual_display; rm -rf "$tmp"' EXIT
+start_virtual_display 1280x1024
 # The renderer hint asks for software drawing, as a machine without a GPU gets.
 export SDL_RENDER_DRIVER=software
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 "$app" --size 640x360 --fixed-dt 0.0166667 --seconds 4 --screenshot "2.5:$tmp/menu.png" --resize 3:480x480 \
   --screenshot "3.8:$tmp/square.png" --trace "$tmp/trace" --data-dir "$tmp/data" 2>"$tmp/err" \

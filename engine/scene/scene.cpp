@@ -216,6 +216,9 @@ struct SceneLoader::Impl : ReferenceResolver {
     bool cancelled = false;
   };
   std::vector<Deferred> deferred;
+  // Each component's entries in `deferred`, so that a field set again finds its earlier
+  // references without a walk over every reference of the load.
+  std::unordered_map<const Component*, std::vector<size_t>> deferredOf;
   // The field being parsed (for references deferred while it parses).
   struct Site {
     std::string file;
@@ -237,6 +240,7 @@ struct SceneLoader::Impl : ReferenceResolver {
   }
 
   void Defer(std::string reference, Assign assign) override {
+    deferredOf[site.component].push_back(deferred.size());
     deferred.push_back({site.file, site.holder, site.component, site.field, std::move(reference), std::move(assign), false});
   }
 
@@ -245,6 +249,7 @@ struct SceneLoader::Impl : ReferenceResolver {
   void Begin(SceneLoadResult& r) {
     res = &r;
     deferred.clear();
+    deferredOf.clear();
     prefabStack.clear();
     objectLimitReported = false;
     world.BeginBatch();
@@ -259,6 +264,7 @@ struct SceneLoader::Impl : ReferenceResolver {
     }
     world.EndBatch();
     deferred.clear();
+    deferredOf.clear();
   }
 
   // ---- references
@@ -455,8 +461,9 @@ struct SceneLoader::Impl : ReferenceResolver {
         continue;
       }
       // A later value of the same field (a prefab override) replaces an earlier reference.
-      for (auto& d : deferred)
-        if (d.component == c && d.field == fieldName) d.cancelled = true;
+      if (auto earlier = deferredOf.find(c); earlier != deferredOf.end())
+        for (size_t i : earlier->second)
+          if (deferred[i].field == fieldName) deferred[i].cancelled = true;
       site = {file, go, c, fieldName};
       FieldContext ctx;
       ctx.resolver = this;

@@ -188,8 +188,10 @@ def sprite_ref(path, box, pivot):
             "pixelsPerUnit": PPU * 4}
 
 
-def obj(name, pos=None, comps=None, children=None, active=True, scale=None, layer=None):
+def obj(name, pos=None, comps=None, children=None, active=True, scale=None, layer=None, tag=None):
     o = {"name": name}
+    if tag:
+        o["tag"] = tag
     if layer:
         o["layer"] = layer
     if not active:
@@ -216,6 +218,7 @@ def sr(sprite, order, color=None):
 
 
 MARK_SPRITE = "art/ours/target_mark.svg"
+POINTER_SPRITE = "art/ours/dot.svg"
 DAMAGE_SPRITES = {"wound": "art/ours/damage_scratch.svg", "dirt": "art/ours/damage_dirt.svg",
                   "splinter": "art/ours/damage_splinter.svg"}
 
@@ -246,6 +249,59 @@ def build_rig(sheet, kind, look_dir, boxes, size):
     return nodes, children["Rig"]
 
 
+def place_on_part(sheet, pivots, nodes, pl, what):
+    """A place [x, y, part(, radius)] of the sheet's picture -> (part node, local position, radius)."""
+    x, y, part = pl[0], pl[1], pl[2]
+    r = pl[3] if len(pl) > 3 else 1.6
+    node = nodes.get(part)
+    if node is None:
+        raise SystemExit("%s: %s on unknown part %s" % (sheet["species"], what, part))
+    joint = pivots.get(part, tuple(sheet.get("foot", FOOT)))
+    return node, world((x, y), joint), r
+
+
+XRAY_STEPS = ("_rentget", "_rentgenE2")
+
+
+def mouth_and_pointer(sheet, nodes, plan):
+    """Two marks every close-up look carries besides its candidates: the mouth, where the
+    candy is fed (a target that is always there, invisible until something blinks it), and
+    the pointer at the hurt spot that the X-ray machine looks for (it blinks and pulses
+    while the damage shows). Both are children of their parts, so they follow the rig.
+    The mouth is the sheet's first throat place; the pointer is the sheet's "pointer"
+    place, else the throat for a look whose plan X-rays the mouth, else the first wound."""
+    pivots = {p["name"]: tuple(p["pivot"]) for p in sheet["parts"]}
+    marks = sheet.get("marks", {})
+    throat = (marks.get("throat") or marks.get("teeth") or [None])[0]
+    if throat is None:
+        raise SystemExit("%s: no throat or teeth place for the candy's mouth mark" % sheet["species"])
+    steps = [st.get("_instrument") for st in (plan or {}).get("steps", [])]
+    if sheet.get("pointer"):
+        spot = sheet["pointer"]
+    elif "_rentgenE2" in steps:
+        spot = throat
+    else:
+        spot = (marks.get("wound") or marks.get("bandage") or [throat])[0]
+    node, pos, r = place_on_part(sheet, pivots, nodes, throat, "the mouth mark")
+    node.setdefault("children", []).append(obj("Mouth_for_Candy", [pos[0], pos[1], -0.06], [
+        sr(MARK_SPRITE, SORT_BASE + 41, "#ffffff00"),
+        {"type": "SinColorBlinker", "fields": {"m_render": "#SpriteRenderer", "m_Color1": "#ffffffcc",
+                                               "m_Color2": "#ffffff33"}},
+        {"type": "CircleCollider2D", "fields": {"radius": 0.45}},
+        {"type": "scr_Target_Marker", "fields": {"m_Render": "#SpriteRenderer", "m_col": "#CircleCollider2D"}},
+    ], scale=[round(max(r, 2.0) / 32, 4)] * 2 + [1], layer="Target3", tag="Target"))
+    mouth = "Mouth_for_Candy"
+    node, pos, r = place_on_part(sheet, pivots, nodes, spot, "the X-ray pointer")
+    node.setdefault("children", []).append(obj("Pointer", [pos[0], pos[1], -0.07], [
+        sr(POINTER_SPRITE, SORT_BASE + 42, "#ff5a5aff"),
+        {"type": "SinColorBlinker", "fields": {"m_render": "#SpriteRenderer", "m_Color1": "#ff5a5aff",
+                                               "m_Color2": "#ffd0d066"}},
+        {"type": "TimeScale", "fields": {"m_curve": [[0, 1], [0.5, 1.35], [1, 1]], "m_Loop": True,
+                                         "m_TimeScale": 0.9}},
+    ], active=False, scale=[round(1.1 / 32, 4)] * 2 + [1]))
+    return mouth, "Pointer"
+
+
 def marks_for(sheet, size, nodes):
     """Candidate marks (and damage sprites) of the close-up look, as children of their
     parts, so that they move with the rig."""
@@ -254,13 +310,7 @@ def marks_for(sheet, size, nodes):
     damages = []
     for kind_name, places in sorted(sheet.get("marks", {}).items()):
         for i, pl in enumerate(places):
-            x, y, part = pl[0], pl[1], pl[2]
-            r = pl[3] if len(pl) > 3 else 1.6
-            joint = pivots.get(part, tuple(sheet.get("foot", FOOT)))
-            pos = world((x, y), joint)
-            node = nodes.get(part)
-            if node is None:
-                raise SystemExit("%s: mark %s %d on unknown part %s" % (sheet["species"], kind_name, i, part))
+            node, pos, r = place_on_part(sheet, pivots, nodes, pl, "mark %s %d" % (kind_name, i))
             name = "Mark_%s_%d" % (kind_name, i)
             mark_scale = round(r * 2 / 64 * PPU / PPU * 100 / 100, 4)
             m = obj(name, [pos[0], pos[1], -0.05], [
@@ -328,8 +378,10 @@ def prefab(sheet, look, size, look_dir, boxes):
                 ab["v_Instrument_help%d" % k] = st["triple"]
                 ab["m_Layer%d" % k] = st.get("layer", "Target%d" % k)
                 ab["m_Helpers%d" % k] = [r + "#SinColorBlinker" for r in rels(marks.get(st["marks"], []))]
-        mouth = find_path(rig_children, "Mouth") or find_path(rig_children, "Head")
-        ab["m_Mouth_for_Candy"] = None
+        mouth, pointer = mouth_and_pointer(sheet, nodes, plan)
+        ab["m_Mouth_for_Candy"] = rels([mouth])[0] + "#SinColorBlinker"
+        ab["m_pointer_blinker"] = rels([pointer])[0] + "#SinColorBlinker"
+        ab["m_pointer_scaler"] = rels([pointer])[0] + "#TimeScale"
     else:
         ab["i_Aid_count"] = 1
     if kind == "Doctor":

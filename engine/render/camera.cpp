@@ -35,9 +35,18 @@ Camera* Camera::main() {
   World* w = World::Current();
   Camera* first = nullptr;
   for (Camera* c : Enabled()) {
-    if (c->world() != w) continue;
+    if (c->world() != w || !c->isActiveAndEnabled()) continue;
     if (c->gameObject() && c->gameObject()->CompareTag("MainCamera")) return c;
     if (!first) first = c;
+  }
+  // While a scene is being woken (its components' Awake runs before their OnEnable), its
+  // tagged camera is not among the enabled ones yet; it still wins over another camera
+  // that happens to be on, such as a start-up splash's.
+  if (w) {
+    std::vector<Camera*> all;
+    w->FindComponents(all, false);
+    for (Camera* c : all)
+      if (c->enabled() && c->gameObject()->CompareTag("MainCamera")) return c;
   }
   return first;
 }
@@ -47,7 +56,7 @@ const std::vector<Camera*>& Camera::allCameras() {
   out.clear();
   World* w = World::Current();
   for (Camera* c : Enabled())
-    if (c->world() == w) out.push_back(c);
+    if (c->world() == w && c->isActiveAndEnabled()) out.push_back(c);
   return out;
 }
 

@@ -176,6 +176,30 @@ TEST(CameraTest, MainPrefersTheTaggedCamera) {
   EXPECT_EQ(Camera::main(), a);
 }
 
+// Records the main camera when it wakes, as components that keep the camera do.
+class CameraProbe : public Component {
+  ENG_COMPONENT(CameraProbe)
+ public:
+  Camera* seen = nullptr;
+  void Awake() override { seen = Camera::main(); }
+};
+
+TEST(CameraTest, AWakingSceneFindsItsTaggedCameraNotAnotherThatIsOn) {
+  World world;
+  auto* splash = world.CreateObject("splash")->AddComponent<Camera>();  // on, untagged
+  world.BeginBatch();
+  auto* gameGo = world.CreateObject("game camera");
+  gameGo->setTag("MainCamera");
+  auto* game = gameGo->AddComponent<Camera>();
+  auto* probe = world.CreateObject("probe")->AddComponent<CameraProbe>();
+  world.EndBatch();
+  EXPECT_EQ(probe->seen, game);
+  EXPECT_EQ(Camera::main(), game);
+  // A tagged camera on an inactive object is never the main one.
+  gameGo->SetActive(false);
+  EXPECT_EQ(Camera::main(), splash);
+}
+
 Sprite SlicedSprite() {
   Sprite s;
   s.texture = Texture::FromImage(Image{100, 50, std::vector<uint8_t>(100 * 50 * 4, 255)});

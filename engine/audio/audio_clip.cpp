@@ -6,11 +6,13 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
+#include "engine/platform/json_util.h"
 #include "engine/platform/resources.h"
 
 namespace eng {
@@ -19,6 +21,12 @@ namespace {
 std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& Cache() {
   static std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> cache;
   return cache;
+}
+
+// Paths that could not be loaded, so that each is reported once.
+std::set<std::string, std::less<>>& Unloadable() {
+  static std::set<std::string, std::less<>> failed;
+  return failed;
 }
 
 std::string Stem(std::string_view path) {
@@ -281,6 +289,7 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(std::string name, const std::vecto
 
 AudioClip* AudioClip::Register(std::string path, std::unique_ptr<AudioClip> clip) {
   if (!clip) return nullptr;
+  if (auto it = Unloadable().find(path); it != Unloadable().end()) Unloadable().erase(it);
   clip->path_ = path;
   auto& slot = Cache()[path];
   if (slot) {
@@ -298,12 +307,19 @@ size_t AudioClip::cachedCount() { return Cache().size(); }
 AudioClip* AudioClip::Load(std::string_view path) {
   auto& cache = Cache();
   if (auto it = cache.find(path); it != cache.end()) return it->second.get();
+  if (Unloadable().count(path)) return nullptr;
   std::string err;
   std::string ext = Extension(path);
   std::unique_ptr<AudioClip> clip;
-  if (ext == ".json") {
-    auto def = Resources::ReadJson(path, &err);
-    if (def) clip = FromDefinition(Stem(path), *def, &err);
+  // What is wrong with the file is said once, below (the resource layer stays quiet for a
+  // file that is not there or is not JSON).
+  if (!Resources::Exists(path)) {
+    err = "no such file in the assets";
+  } else if (ext == ".json") {
+    if (auto text = Resources::ReadText(path, &err)) {
+      auto def = json::Parse(*text, &err);
+      if (def) clip = FromDefinition(Stem(path), *def, &err);
+    }
   } else {
     auto bytes = Resources::ReadBytes(path, &err);
     if (bytes) {
@@ -320,7 +336,8 @@ AudioClip* AudioClip::Load(std::string_view path) {
     }
   }
   if (!clip) {
-    log::Warn("sound '" + std::string(path) + "' not loaded: " + err);
+    log::Warn("sound '" + std::string(path) + "' not loaded (it stays silent): " + err);
+    Unloadable().emplace(path);
     return nullptr;
   }
   return Register(std::string(path), std::move(clip));

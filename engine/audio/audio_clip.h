@@ -43,8 +43,8 @@ class AudioClip {
   // A definition that says it loops is made to repeat seamlessly.
   bool loopable() const { return loopable_; }
 
-  // The clip of an asset path, loading it on first use. Null (with a log line) when the
-  // file is missing or malformed.
+  // The clip of an asset path, loading it on first use. Null when the file is missing or
+  // malformed, with one log line the first time (later asks for the path answer null quietly).
   static AudioClip* Load(std::string_view path);
   // A clip of a synthesiser definition (not cached), rendered at its first samples().
   // Null on a bad definition.
@@ -79,13 +79,16 @@ class AudioClip {
 };
 
 // A clip field in a scene file is its asset path: "sounds/s_Coin.json"; null for none.
+// A path that cannot be loaded leaves the field null (silence) with one log line, except
+// under content checks (FieldContext::strictAssets), where it is a load error.
 template <> struct FieldTraits<AudioClip*> {
   static bool Parse(const nlohmann::json& j, AudioClip*& v, FieldContext& c) {
     if (j.is_null()) { v = nullptr; return true; }
     if (!j.is_string()) { c.error = "expected a sound path, got " + JsonKind(j); return false; }
     if (j.get<std::string>().empty()) { v = nullptr; return true; }
     v = AudioClip::Load(j.get<std::string>());
-    if (!v) { c.error = "cannot load sound '" + j.get<std::string>() + "'"; return false; }
+    // Load has said what is wrong with the file (once); the field stays silent.
+    if (!v && c.strictAssets) { c.error = "cannot load sound '" + j.get<std::string>() + "'"; return false; }
     return true;
   }
 };

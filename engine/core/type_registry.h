@@ -44,6 +44,9 @@ class ReferenceResolver {
 struct FieldContext {
   ReferenceResolver* resolver = nullptr;  // null: references are an error
   std::string error;                      // set by a failing parse
+  // Content checks: an asset that cannot be read (a sound) is an error. Otherwise such a
+  // field loads empty with one log line, so one broken file never stops a scene.
+  bool strictAssets = false;
 };
 
 // Maps an object of the copied tree to its copy (null for objects outside the tree).

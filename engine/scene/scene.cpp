@@ -467,6 +467,7 @@ struct SceneLoader::Impl : ReferenceResolver {
       site = {file, go, c, fieldName};
       FieldContext ctx;
       ctx.resolver = this;
+      ctx.strictAssets = opt.strictAssets;
       bool ok = false;
       try {
         ok = f->parse(*c, it.value(), ctx);
@@ -864,7 +865,9 @@ std::vector<std::string> ValidateContent(std::string_view sceneFolder, std::stri
   for (auto& s : scenes) {
     World w;
     if (prepareWorld) prepareWorld(w);
-    SceneLoadResult r = LoadScene(w, s);
+    LoadOptions strict;
+    strict.strictAssets = true;
+    SceneLoadResult r = LoadScene(w, s, strict);
     for (auto& e : r.errors) out.push_back(e.ToString());
     if (r.droppedErrors) out.push_back(s + ": " + std::to_string(r.droppedErrors) + " more errors");
     if (!r.ok()) continue;
@@ -873,7 +876,9 @@ std::vector<std::string> ValidateContent(std::string_view sceneFolder, std::stri
   for (auto& p : prefabs) {
     World w;
     if (prepareWorld) prepareWorld(w);
-    SceneLoadResult r = SceneLoader(w).InstantiatePrefab(p);
+    LoadOptions strict;
+    strict.strictAssets = true;
+    SceneLoadResult r = SceneLoader(w, strict).InstantiatePrefab(p);
     for (auto& e : r.errors) out.push_back(e.ToString());
   }
   return out;

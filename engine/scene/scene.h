@@ -84,6 +84,9 @@ struct LoadOptions {
   size_t maxObjects = 200000;
   size_t maxPrefabNesting = 16;  // prefab in prefab in ...
   size_t maxFileBytes = 16 * 1024 * 1024;
+  // A sound field naming a missing or broken file is an error (content checks) instead of
+  // loading as silence with one log line (a running game).
+  bool strictAssets = false;
 };
 
 class SceneLoader {

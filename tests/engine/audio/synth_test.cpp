@@ -215,6 +215,10 @@ TEST(AudioClip, LoadsShippedDefinitionsByPathOnce) {
   AudioClip* field = nullptr;
   EXPECT_TRUE(eng::FieldTraits<AudioClip*>::Parse("sounds/s_Coin.json", field, ctx));
   EXPECT_EQ(field, coin);
+  // A missing file leaves a running scene's field silent; content checks call it an error.
+  EXPECT_TRUE(eng::FieldTraits<AudioClip*>::Parse("sounds/none.json", field, ctx));
+  EXPECT_EQ(field, nullptr);
+  ctx.strictAssets = true;
   EXPECT_FALSE(eng::FieldTraits<AudioClip*>::Parse("sounds/none.json", field, ctx));
   EXPECT_NE(ctx.error.find("sounds/none.json"), std::string::npos);
   eng::Resources::SetRoot("");

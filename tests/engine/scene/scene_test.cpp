@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/types.h"
+#include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/resources.h"
 
@@ -444,6 +448,46 @@ TEST_F(SceneTest, ContentChecksRunOnEverySceneAndPrefab) {
   EXPECT_NE(all.find("scenes/odd.json: even counts: /B has an odd count"), std::string::npos) << all;
   EXPECT_NE(all.find("scenes/broken.json: /C: components[0].type: unknown component type Nope"), std::string::npos) << all;
   EXPECT_NE(all.find("prefabs/sub/p.json: /P: Probe.speed"), std::string::npos) << all;
+}
+
+// A sound field naming a missing or broken file never stops a scene: the field stays silent
+// and each bad file is said once; under content checks the same file is an error that names
+// the scene, the object and the field.
+TEST_F(SceneTest, ABrokenSoundLoadsAsSilenceAndContentChecksReportIt) {
+  RegisterAudioTypes();
+  Write("sounds/garbage.json", "\x01\x02 not a definition");
+  Write("sounds/s_ok.json", R"({"notes": [{"wave": "sine", "note": "A4", "start": 0, "duration": 0.1}]})");
+  const char* scene = R"({"objects": [
+      {"name": "Tray", "components": [{"type": "AudioSource", "fields": {"clip": "sounds/missing.json"}},
+                                      {"type": "Probe", "fields": {"count": 1}}]},
+      {"name": "Side", "components": [{"type": "AudioSource", "fields": {"clip": "sounds/garbage.json"}}]},
+      {"name": "Again", "components": [{"type": "AudioSource", "fields": {"clip": "sounds/garbage.json"}}]},
+      {"name": "Good", "components": [{"type": "AudioSource", "fields": {"clip": "sounds/s_ok.json"}}]}]})";
+  Write("scenes/s.json", scene);
+  std::vector<std::string> logged;
+  log::SetSink([&](LogLevel, std::string_view line) { logged.emplace_back(line); });
+  World w;
+  SceneLoadResult r = LoadScene(w, "scenes/s.json");
+  log::SetSink(nullptr);
+  ASSERT_TRUE(r.ok()) << r.Summary();
+  EXPECT_EQ(w.Find("/Tray")->GetComponent<AudioSource>()->clip(), nullptr);
+  EXPECT_EQ(w.Find("/Side")->GetComponent<AudioSource>()->clip(), nullptr);
+  ASSERT_NE(w.Find("/Good")->GetComponent<AudioSource>()->clip(), nullptr);
+  EXPECT_EQ(ProbeAt(w, "/Tray")->count, 1);  // the rest of the object loaded
+  std::string all;
+  for (auto& l : logged) all += l + "\n";
+  ASSERT_EQ(logged.size(), 2u) << all;  // one line per bad file, not per field
+  EXPECT_NE(all.find("sound 'sounds/missing.json' not loaded (it stays silent)"), std::string::npos) << all;
+  EXPECT_NE(all.find("sound 'sounds/garbage.json' not loaded (it stays silent)"), std::string::npos) << all;
+
+  auto lines = ValidateContent("scenes", "");
+  all.clear();
+  for (auto& l : lines) all += l + "\n";
+  EXPECT_EQ(lines.size(), 3u) << all;
+  EXPECT_NE(all.find("scenes/s.json: /Tray: AudioSource.clip: cannot load sound 'sounds/missing.json'"), std::string::npos)
+      << all;
+  EXPECT_NE(all.find("scenes/s.json: /Again: AudioSource.clip: cannot load sound 'sounds/garbage.json'"), std::string::npos)
+      << all;
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ def desk():
         slots.append(obj("Slot%d" % (4 + i), [-0.37 + 0.37 * (i % 3), -0.14 - 0.2 * (i // 3), -0.1]))
     return obj("Desk", [0, -0.05, -1], [
         c("item_Desk", e_Instrument="_Desk", m_SpawnPoints=["./Slots/Slot%d" % i for i in range(10)],
-          m_Offset=[-0.8, 0.9, 0], a_Desk_On="sounds/s_Pincet_on_metal.json", a_Desk_Away="sounds/s_to_Resp.json",
+          m_Offset=[-0.8, 0.9, 0], a_Desk_On="sounds/s_SideButton_On.json", a_Desk_Away="sounds/s_SideButton_Off.json",
           m_Help_Fingers=[{"_finger": "Slide", "_points": ["./Slots/Slot0", "./Slots/Slot1"]}]),
     ], [obj("Body", [0, 0, 0.05], [sr(ART + "tray.svg", S_TRAY)], scale=[1.1, 1.1, 1]),
         obj("Slots", [0, 0, 0], children=slots)], active=False)
@@ -205,7 +205,7 @@ def desk_vertical():
     return obj("DeskVertical", [0, 0.0, -1], [
         c("item_Desk", e_Instrument="_DeskVertical", b_Quadrat_Correction=False,
           m_SpawnPoints=["./Slots/Slot%d" % i for i in range(3)], m_Offset=[-0.42, 0.8, 0],
-          a_Desk_On="sounds/s_Pincet_on_metal.json", a_Desk_Away="sounds/s_to_Resp.json"),
+          a_Desk_On="sounds/s_SideButton_On.json", a_Desk_Away="sounds/s_SideButton_Off.json"),
     ], [obj("Body", [0, 0, 0.05], [sr(ART + "tray_vertical.svg", S_TRAY)], scale=[1.0, 1.0, 1]),
         obj("Slots", [0, 0, 0], children=slots)], active=False)
 
@@ -298,12 +298,12 @@ def lens(i):
 def xray():
     machine = item("item_Rentget", "Rentgen", [0, 0.3, -1.3], "_rentget", ["Target1"], [
         obj("Body", [0, 0, 0], [sr(EMOJI + "x-ray.svg", S_ITEM)], scale=[1.8, 1.8, 1])],
-        {"a_Desk_On": "sounds/s_Pincet_on_metal.json", "a_Desk_Away": "sounds/s_to_Resp.json",
+        {"a_Desk_On": "sounds/s_SideButton_On.json", "a_Desk_Away": "sounds/s_SideButton_Off.json",
          "a_Detected": "sounds/s_Magic_2.json", "a_Work_Sound": "sounds/s_Spray_sound_loop.json",
          "m_Help_Fingers": [{"_finger": "Slide", "_points": ["./Body", "./Body"]}]}, size=(0.5, 0.5), offset=(-0.7, 0.9))
     mouth = item("item_Rentgen_E2", "RentgenMouth", [0, 0.3, -1.3], "_rentgenE2", ["Target1"], [
         obj("Body", [0, 0, 0], [sr(EMOJI + "x-ray.svg", S_ITEM, "#d6f0ff")], scale=[1.5, 1.5, 1])],
-        {"a_Desk_On": "sounds/s_Pincet_on_metal.json", "a_Desk_Away": "sounds/s_to_Resp.json",
+        {"a_Desk_On": "sounds/s_SideButton_On.json", "a_Desk_Away": "sounds/s_SideButton_Off.json",
          "a_Detected": "sounds/s_Magic_2.json", "a_Work_Sound": "sounds/s_Spray_sound_loop.json"},
         size=(0.45, 0.45))
     return machine, mouth
@@ -346,7 +346,8 @@ def board():
         panels.append({"_name": kind, "_animal": kind, "_list": "./Popup/Panels/Panel_%s#GameObj_List" % kind})
     popup = obj("Popup", [0, 0.05, -3], [
         c("Popup_Panel_game", m_TimeScale="#TimeScale", m_childs_FolowItems=[]),
-        c("TimeScale", m_curve="easeInOut", m_curve2="easeInOut", m_TimeScale=0.35, m_GameObj="../#item_rentgen_Tablo"),
+        c("TimeScale", m_curve="easeInOut", m_curve2={"easeInOut": [0, 1, 1, 0]}, m_TimeScale=0.35,
+          m_GameObj="../#item_rentgen_Tablo"),
     ], [obj("Frame", [0, 0, 0.05], [sr(ART + "xray_board.svg", S_BOARD)], scale=[1.05, 1.05, 1]),
         obj("Panels", [0, 0, 0], children=lists)], active=False)
     return obj("XrayBoard", [0, 0, 0], [

@@ -17,6 +17,8 @@ EMOJI = "art/emoji/"
 # Sorting orders: scenery far back, the patient around 0..60 (its own prefab), the
 # trays and instruments in front of it.
 S_BACK, S_FURNITURE, S_TRAY, S_ITEM, S_BOARD = -100, -40, 80, 90, 120
+# The horizontal tray's picture scale (its places shrink with it).
+TRAY = 0.85
 
 
 def obj(name, pos=None, comps=None, children=None, active=True, layer=None, tag=None, scale=None, rot=None):
@@ -133,13 +135,13 @@ def cabinet():
     ])
     points = obj("Points", [0, 0, 0], children=[
         obj("Door", [-2.7, -0.62, 0]), obj("Entry", [-1.9, -0.62, 0]), obj("Seat", [-0.55, -0.5, 0]),
-        obj("BigSeat", [-0.72, -0.98, 0]), obj("ChairPlace", [-0.55, -0.55, 0.2]), obj("ChairAside", [-3.2, -0.55, 0.2]),
+        obj("BigSeat", [-0.72, -0.7, 0]), obj("ChairPlace", [-0.55, -0.55, 0.2]), obj("ChairAside", [-3.2, -0.55, 0.2]),
         obj("LockerOut", [3.4, 0.15, -0.4]), obj("LockerIn", [0.95, 0.15, -0.4]), obj("HintOnPatient", [-0.55, -0.15, -3]),
     ])
-    lens_back = obj("LensBack", [0, 0, 4.5], [sr(ART + "lens_back.svg", S_BACK + 5)], [
-        obj("Eye", [-0.55, 0.05, -0.5], [sr(EMOJI + "eye.svg", S_BACK + 10)], scale=[6, 6, 1]),
+    lens_back = obj("LensBack", [0, 0, 4.5], [sr(ART + "lens_back.svg", S_FURNITURE + 22)], [
+        obj("Eye", [-0.55, 0.05, -0.5], [sr(EMOJI + "eye.svg", S_FURNITURE + 24)], scale=[6, 6, 1]),
         obj("EyeTarget", [-0.55, 0.05, -0.6], [
-            sr(ART + "eye_target.svg", S_BACK + 12),
+            sr(ART + "eye_target.svg", S_FURNITURE + 26),
             c("SinColorBlinker", m_render="#SpriteRenderer", m_Color1="#ffffffff", m_Color2="#ffffff55"),
             c("CircleCollider2D", radius=0.3),
             c("scr_Target_Marker", m_Render="#SpriteRenderer", m_col="#CircleCollider2D"),
@@ -163,7 +165,7 @@ def cabinet():
         obj("ChairFar", [-0.55, -0.55, 0.2], [sr(EMOJI + "chair.svg", S_FURNITURE + 2),
                                               c("MovePointToPoint", m_Point1="../Points/ChairPlace",
                                                 m_Point2="../Points/ChairAside", f_move_time=0.8)], scale=[2.6, 2.6, 1]),
-        obj("ChairNear", [-0.7, -0.72, 0.3], [sr(ART + "chair_near.svg", S_FURNITURE + 3)], active=False, scale=[0.9, 0.9, 1]),
+        obj("ChairNear", [-0.7, -0.44, 0.3], [sr(ART + "chair_near.svg", S_FURNITURE + 3)], active=False, scale=[0.9, 0.9, 1]),
         locker,
         points,
         lens_back,
@@ -188,25 +190,26 @@ def cabinet():
 def desk():
     slots = []
     # Four instrument places at the back, then the six cups at the front (the tray slots).
+    k = TRAY / 1.1
     for i, (x, y) in enumerate([(-0.3, 0.32), (0.3, 0.32), (-0.3, 0.1), (0.3, 0.1)]):
-        slots.append(obj("Slot%d" % i, [x, y, -0.1]))
+        slots.append(obj("Slot%d" % i, [x * k, y * k, -0.1]))
     for i in range(6):
-        slots.append(obj("Slot%d" % (4 + i), [-0.37 + 0.37 * (i % 3), -0.14 - 0.2 * (i // 3), -0.1]))
+        slots.append(obj("Slot%d" % (4 + i), [(-0.37 + 0.37 * (i % 3)) * k, (-0.14 - 0.2 * (i // 3)) * k, -0.1]))
     return obj("Desk", [0, -0.05, -1], [
         c("item_Desk", e_Instrument="_Desk", m_SpawnPoints=["./Slots/Slot%d" % i for i in range(10)],
           m_Offset=[-0.8, 0.9, 0], a_Desk_On="sounds/s_SideButton_On.json", a_Desk_Away="sounds/s_SideButton_Off.json",
           m_Help_Fingers=[{"_finger": "Slide", "_points": ["./Slots/Slot0", "./Slots/Slot1"]}]),
-    ], [obj("Body", [0, 0, 0.05], [sr(ART + "tray.svg", S_TRAY)], scale=[1.1, 1.1, 1]),
+    ], [obj("Body", [0, 0, 0.05], [sr(ART + "tray.svg", S_TRAY)], scale=[TRAY, TRAY, 1]),
         obj("Slots", [0, 0, 0], children=slots)], active=False)
 
 
 def desk_vertical():
-    slots = [obj("Slot%d" % i, [0, 0.55 - 0.55 * i, -0.1]) for i in range(3)]
+    slots = [obj("Slot%d" % i, [0, 0.44 - 0.44 * i, -0.1]) for i in range(3)]
     return obj("DeskVertical", [0, 0.0, -1], [
         c("item_Desk", e_Instrument="_DeskVertical", b_Quadrat_Correction=False,
           m_SpawnPoints=["./Slots/Slot%d" % i for i in range(3)], m_Offset=[-0.42, 0.8, 0],
           a_Desk_On="sounds/s_SideButton_On.json", a_Desk_Away="sounds/s_SideButton_Off.json"),
-    ], [obj("Body", [0, 0, 0.05], [sr(ART + "tray_vertical.svg", S_TRAY)], scale=[1.0, 1.0, 1]),
+    ], [obj("Body", [0, 0, 0.05], [sr(ART + "tray_vertical.svg", S_TRAY)], scale=[0.8, 0.8, 1]),
         obj("Slots", [0, 0, 0], children=slots)], active=False)
 
 

@@ -1,9 +1,12 @@
-// A cabinet frame with a held instrument working: the real cabinet, instrument
-// registry and big hippo prefabs, the spray held with its nozzle on a shown wound
-// mark of the hippo, its mist playing, the wound's colour turning every frame and
-// the work sound looping on channel 3. The work never finishes (a very long job
-// time), so every timed frame is a working frame. One iteration is one whole frame
-// of the world (no drawing); allocs_per_frame counts global operator new calls.
+// A cabinet frame with a held instrument working, as a child sees it at 1920x1080:
+// the real game scene, the giraffe seated in the close-up with its tray, and the
+// spray held with its nozzle on one of the giraffe's wound marks: the mist plays, the
+// mark's colour turns every frame and the work sound loops on channel 3. The work
+// never finishes (a very long job time), so every timed frame is a working frame.
+// One iteration is one whole frame of the world (input, updates, routines,
+// animators, particles, draw list); argument 1 includes the drawing into the
+// software surface. allocs_per_frame counts every malloc, calloc and realloc of the
+// process during the timed frames.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,121 +14,79 @@
 
 #define AH_ALLOC_COUNTER_READ_ONLY  // the road benchmark's source holds the counter
 #include "../alloc_counter.h"
-#include "engine/anim/types.h"
-#include "engine/audio/audio_source.h"
-#include "engine/audio/types.h"
-#include "engine/core/object.h"
-#include "engine/core/time.h"
-#include "engine/physics/physics2d.h"
-#include "engine/physics/types.h"
-#include "engine/platform/resources.h"
-#include "engine/render/particles.h"
-#include "engine/render/screen.h"
-#include "engine/render/types.h"
-#include "engine/scene/scene.h"
-#include "game/framework/m_timer.h"
-#include "game/framework/sound_manager.h"
-#include "game/framework/types.h"
+#include "game_world.h"
 #include "game/hospital/animal_base.h"
+#include "game/hospital/cabinet_manager.h"
 #include "game/instruments/spray.h"
 #include "game/motion/visual_toolkit.h"
 
 namespace {
 
-using namespace game;
+using namespace eng;
 
-struct CabinetScene {
-  std::unique_ptr<eng::World> world = std::make_unique<eng::World>();
-  std::unique_ptr<eng::PhysicsSystem> physics;
-  item_Spray* spray = nullptr;
-  SinColorBlinker* wound = nullptr;
+struct Cabinet : benchgame::GameWorld {
+  game::item_Spray* spray = nullptr;
+  bool ok = false;
 
-  eng::GameObject* Load(const char* prefab) {
-    eng::SceneLoadResult r = eng::SceneLoader(*world).InstantiatePrefab(prefab);
-    return r.ok() && !r.roots.empty() ? r.roots[0] : nullptr;
-  }
-
-  bool Setup() {
-    eng::RegisterRenderTypes();
-    eng::RegisterPhysicsTypes();
-    eng::RegisterAnimTypes();
-    eng::RegisterAudioTypes();
-    eng::RegisterParticleTypes();
-    RegisterGameTypes();
-    eng::Resources::SetRoot(AH_ASSET_DIR);
-    eng::Screen::SetSize(2340, 1080);
-    eng::Time::SetFixedFrameTime(1.0f / 60);
-    eng::Time::Reset();
-    physics = std::make_unique<eng::PhysicsSystem>(world.get());
-    world->AddSystem(physics.get());
-    world->CreateObject("Clock")->AddComponent<mTimer>()->Init();
-    eng::GameObject* snd = world->CreateObject("Sound");
-    auto* sm = snd->AddComponent<SoundManager>();
-    for (eng::AudioSource** s : {&sm->m_Sound_One, &sm->m_Sound_Loop, &sm->m_Sound_Loop_2, &sm->m_Sound_Loop_3})
-      *s = world->CreateObject("Source", snd->transform())->AddComponent<eng::AudioSource>();
-    SoundManager::insta = sm;
-    eng::GameObject* cabinet = Load("prefabs/cabinet.json");
-    eng::GameObject* registry = Load("prefabs/instruments.json");
-    eng::GameObject* hippo = Load("prefabs/characters/big_Hippo.json");
-    if (!cabinet || !registry || !hippo) return false;
-    std::vector<GameObj_Base*> all;
-    world->FindComponents(all, true);
-    for (GameObj_Base* g : all) g->Init();
-    auto* patient = hippo->GetComponent<Animal_base>();
-    hippo->SetActive(true);
-    hippo->transform()->setPosition({-0.72f, -0.98f, 0});
-    // The first wound mark, shown and targeted on the spray's layer.
-    std::vector<scr_Target_Marker*> marks;
-    hippo->GetComponentsInChildren(marks, true);
-    for (scr_Target_Marker* m : marks)
-      if (m->gameObject()->name().rfind("Mark_wound_", 0) == 0) {
-        wound = m->gameObject()->GetComponent<SinColorBlinker>();
-        break;
-      }
-    std::vector<item_Spray*> sprays;
-    registry->GetComponentsInChildren(sprays, true);
-    for (item_Spray* s : sprays)
-      if (s->e_Instrument == EInstrument::_mixture) spray = s;
-    if (!patient || !wound || !spray) return false;
-    eng::GameObject* w = wound->gameObject();
+  explicit Cabinet(bool drawn) : GameWorld(drawn) {
+    if (!sm) return;
+    auto* cab = dynamic_cast<game::Cabinet_manager*>(sm->m_Game_Cabinet);
+    if (!cab) return;
+    // The giraffe comes in from the waiting room, sits, and the view zooms to the close-up.
+    game::Global::game_choosed_animal = game::EAnimal::small_Giraf;
+    sm->SwitchScene(sm->m_current_manager, cab);
+    if (!Until([&] { return cab->b_set_in_chair; }, 1200)) return;
+    cab->StartGame();
+    game::Animal_base* big = sm->m_Animals_manager->GetAnimal(game::EAnimal::big_Giraf);
+    if (!Until([&] { return big && big->gameObject()->activeInHierarchy(); }, 600)) return;
+    for (int i = 0; i < 240; ++i) world->Step();  // the first tray comes in
+    // The spray, prepared for one of the giraffe's wounds, held on it.
+    std::vector<game::item_Spray*> sprays;
+    world->FindComponents(sprays, true);
+    for (game::item_Spray* s : sprays)
+      if (s->e_Instrument == game::EInstrument::_mixture) spray = s;
+    std::vector<game::SinColorBlinker*> blinkers;
+    big->gameObject()->GetComponentsInChildren(blinkers, true);
+    game::SinColorBlinker* wound = nullptr;
+    for (game::SinColorBlinker* b : blinkers)
+      if (b->gameObject()->name().rfind("Mark_wound_", 0) == 0) wound = b;
+    if (!spray || !wound) return;
+    GameObject* w = wound->gameObject();
     w->setTag("Target");
-    w->setLayer(eng::Layers::NameToLayer("Target2"));
+    w->setLayer(Layers::NameToLayer("Target2"));
     w->SetActive(true);
     spray->m_Help_Blinker = {wound};
     spray->SetObjActive(true);
     spray->DeActivate();
     spray->f_JobTime = 1e9f;
-    // Held with the nozzle on the wound.
-    eng::Vec3 at = w->transform()->position();
-    eng::Vec3 tip = spray->m_VerifyPoint ? spray->m_VerifyPoint->position() : spray->transform()->position();
-    eng::Vec3 p = spray->transform()->position();
-    spray->transform()->setPosition({p.x + at.x - tip.x, p.y + at.y - tip.y, p.z});
+    Vec3 at = w->transform()->position();
+    Vec3 tip = spray->m_VerifyPoint ? spray->m_VerifyPoint->position() : spray->transform()->position();
+    Vec3 p = spray->transform()->position();
+    spray->transform()->setPosition({p.x + at.x - tip.x, p.y + at.y - tip.y, -2});
     spray->Taken();
-    return true;
+    for (int i = 0; i < 240; ++i) world->Step();  // mist at its full count, rasters and pools grown
+    ok = spray->b_verify && spray->m_PS && spray->m_PS->isPlaying();
   }
 };
 
 void BM_CabinetFrameSprayWorking(benchmark::State& state) {
-  CabinetScene s;
-  if (!s.Setup()) {
-    state.SkipWithError("cabinet prefabs did not load");
+  Cabinet cab(state.range(0) != 0);
+  if (!cab.ok) {
+    state.SkipWithError("the spray is not working on the giraffe's wound");
     return;
   }
-  for (int i = 0; i < 300; ++i) s.world->Step();  // mist at its full count, pools grown
-  if (!s.spray->b_verify || !s.spray->m_PS || !s.spray->m_PS->isPlaying()) {
-    state.SkipWithError("the spray is not working on the mark");
-    return;
-  }
-  long long allocs = 0, frames = 0;
+  const float before_work = cab.spray->f_job_current;
+  const long long before = g_allocs.load();
+  long long frames = 0;
   for (auto _ : state) {
-    const long long before = g_allocs.load();
-    s.world->Step();
-    allocs += g_allocs.load() - before;
+    cab.world->Step();
     ++frames;
   }
+  const long long allocs = g_allocs.load() - before;
+  if (!(cab.spray->f_job_current > before_work)) state.SkipWithError("the spray stopped working");
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
-  SoundManager::insta = nullptr;
+  state.counters["draw_ms"] = RenderSystem::LastDrawMs();
 }
-BENCHMARK(BM_CabinetFrameSprayWorking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CabinetFrameSprayWorking)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #define AH_ALLOC_COUNTER_READ_ONLY  // the road benchmark's source holds the counter
 #include "../alloc_counter.h"
+#include "game_world.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/types.h"
 #include "engine/audio/types.h"
@@ -39,39 +40,12 @@ namespace {
 
 using namespace eng;
 
-struct Room {
-  std::unique_ptr<backend::VideoBackend> video;
-  std::unique_ptr<World> world;
-  std::vector<std::unique_ptr<System>> systems;
+struct Room : benchgame::GameWorld {
   game::MainMenu_manager* room = nullptr;
   bool ok = false;
 
-  explicit Room(bool drawn) {
-    video = backend::CreateHeadlessVideo(1920, 1080);
-    if (video && video->device()) video->device()->SetDrawEveryFrame(drawn);
-    RegisterRenderTypes();
-    RegisterPhysicsTypes();
-    RegisterAnimTypes();
-    RegisterAudioTypes();
-    RegisterParticleTypes();
-    game::RegisterGameTypes();
-    Resources::SetRoot(AH_ASSET_DIR);
-    Time::Reset();
-    Time::SetFixedFrameTime(1.0f / 60.0f);
-    Random::InitState(3);
-    game::Global::Reset();
-    game::mTimer::ResetStatics();
-    world = std::make_unique<World>();
-    systems.push_back(std::make_unique<InputSystem>());
-    systems.push_back(std::make_unique<PhysicsSystem>(world.get()));
-    systems.push_back(std::make_unique<AnimatorSystem>(world.get()));
-    systems.push_back(std::make_unique<ParticleSystemManager>(world.get()));
-    systems.push_back(std::make_unique<RenderSystem>(world.get()));
-    for (auto& s : systems) world->AddSystem(s.get());
-    if (!LoadScene(*world, "scenes/game.json").ok()) return;
-    game::Scene_Manager* sm = game::Scene_Manager::insta;
+  explicit Room(bool drawn) : GameWorld(drawn) {
     if (!sm) return;
-    for (int i = 0; i < 120; ++i) world->Step();
     room = dynamic_cast<game::MainMenu_manager*>(sm->m_Reception);
     if (!room || !room->m_Chooser) return;
     sm->SwitchScene(sm->m_StartMenu, room);
@@ -85,9 +59,6 @@ struct Room {
       fm->StopFlowers();
     }
     ok = room->b_all_pacients_placed;
-  }
-  ~Room() {
-    for (auto& s : systems) world->RemoveSystem(s.get());
   }
 };
 

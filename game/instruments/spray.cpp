@@ -14,11 +14,23 @@ namespace {
 
 bool ActiveIn(const eng::Component* c) { return c && c->gameObject() && c->gameObject()->activeInHierarchy(); }
 
-// The sprites a mark shows: its list, or its one sprite when the list is empty.
-std::vector<eng::SpriteRenderer*> SpritesOf(const scr_Target_Marker* m) {
+// The sprites a mark shows: its list, or its one sprite when the list is empty (a
+// view, so the per-frame work allocates nothing).
+struct Sprites {
+  eng::SpriteRenderer* const* first = nullptr;
+  size_t count = 0;
+  eng::SpriteRenderer* const* begin() const { return first; }
+  eng::SpriteRenderer* const* end() const { return first + count; }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  eng::SpriteRenderer* front() const { return *first; }
+  eng::SpriteRenderer* operator[](size_t i) const { return first[i]; }
+};
+
+Sprites SpritesOf(const scr_Target_Marker* m) {
   if (!m) return {};
-  if (!m->m_Renders.empty()) return m->m_Renders;
-  if (m->m_Render) return {m->m_Render};
+  if (!m->m_Renders.empty()) return {m->m_Renders.data(), m->m_Renders.size()};
+  if (m->m_Render) return {&m->m_Render, 1};
   return {};
 }
 
@@ -176,7 +188,7 @@ void item_Spray::WorkChange(float x) {
 
 void item_Spray::CurrentTargetColorBint(bool _load) {
   if (!m_target) return;
-  std::vector<eng::SpriteRenderer*> sprites = SpritesOf(m_target);
+  Sprites sprites = SpritesOf(m_target);
   size_t n = std::min(m_target_renders.size(), sprites.size());
   for (size_t i = 0; i < n; ++i) {
     if (!sprites[i]) continue;
@@ -530,7 +542,7 @@ void item_shpatel::WorkSetup(bool value) {
 }
 
 bool item_shpatel::Fade(float x) {
-  std::vector<eng::SpriteRenderer*> sprites = SpritesOf(m_target);
+  Sprites sprites = SpritesOf(m_target);
   if (sprites.empty() || !sprites.front()) return true;
   float a = eng::mathf::Clamp(AlphaOf(sprites.front()) - f_JobTime * x, 0.0f, 1.0f);
   for (eng::SpriteRenderer* r : sprites) SetAlpha(r, a);

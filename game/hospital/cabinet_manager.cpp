@@ -71,8 +71,11 @@ bool MovesOnJob(const std::string& j) {
 void Cabinet_Dust_manager::Init() {
   GameObj_Base::Init();
   Instruments_manager* im = inst::Instruments();
-  if (!im || EntryOf(EInstrument::_mixtureBottle)) return;
-  im->m_Instruments.push_back({"_mixtureBottle", EInstrument::_mixtureBottle, m_Mixtures});
+  if (!im) return;
+  if (!EntryOf(EInstrument::_mixtureBottle))
+    im->m_Instruments.push_back({"_mixtureBottle", EInstrument::_mixtureBottle, m_Mixtures});
+  if (m_Cloth && !EntryOf(EInstrument::WashCloth_2))
+    im->m_Instruments.push_back({"WashCloth_2", EInstrument::WashCloth_2, {m_Cloth}});
 }
 
 void Cabinet_Dust_manager::FirstInit() {

@@ -35,6 +35,9 @@ class Cabinet_Dust_manager : public GameObj_Base {
   std::vector<item_Mark*> m_Dusts;
   eng::Vec2 v_Dust_Counts{1, 2};
   std::vector<G_Following_Item*> m_Mixtures;
+  // The cloth of the tidy-up; it becomes the registry's WashCloth_2 unless the registry
+  // lists its own.
+  G_Following_Item* m_Cloth = nullptr;
   std::vector<G_Following_Item*> m_free_mixtures;
   std::vector<eng::Vec3> m_mixtures_pos;
   std::vector<eng::Vec3> m_mixtures_help_pos;

@@ -15,6 +15,7 @@ void RegisterCabinetTypes() {
       .field("m_Dusts", &Cabinet_Dust_manager::m_Dusts)
       .field("v_Dust_Counts", &Cabinet_Dust_manager::v_Dust_Counts)
       .field("m_Mixtures", &Cabinet_Dust_manager::m_Mixtures)
+      .field("m_Cloth", &Cabinet_Dust_manager::m_Cloth)
       .field("m_Cabinet_manager", &Cabinet_Dust_manager::m_Cabinet_manager);
   Types::Add<Locker_cabinet>("Locker_cabinet")
       .inherits<GameObj_Base>()

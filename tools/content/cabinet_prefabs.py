@@ -113,7 +113,9 @@ def cabinet():
             c("item_Mark", m_renders=["#SpriteRenderer"], m_col="#CircleCollider2D"),
             c("CircleCollider2D", radius=0.28),
             c("scr_Target_Marker", m_Render="#SpriteRenderer", m_Renders=["#SpriteRenderer"], m_col="#CircleCollider2D"),
-        ], active=False, layer="Target1", tag="Target", scale=[1.1, 1.1, 1]))
+        # The cloth counts its marks by these (a blinker would fight the wiping's fade).
+        ], [obj("Hint", [0, 0, 0], [c("SinColorBlinker")])], active=False, layer="Target1", tag="Target",
+            scale=[1.1, 1.1, 1]))
     locker = obj("Locker", [3.4, 0.15, -0.4], [
         c("Locker_cabinet", m_mover="#MoverDirector", m_Glass_movers=["./DoorL#MovePointToPoint", "./DoorR#MovePointToPoint"],
           m_Bottles={"_name": "_mixtureBottle", "_instrument": "_mixtureBottle", "_onDesk": True, "_points": [0, 1, 2, 3]}),
@@ -149,7 +151,8 @@ def cabinet():
     ], active=False, scale=[1, 1, 1])
     content = obj("Content", [0, 0, 0], [
         c("Cabinet_Dust_manager", m_Dusts=["./Dust/Dust%d#item_Mark" % i for i in range(3)],
-          m_Mixtures=["./Shelf/Bottle%d#item_MixtureBottle" % i for i in range(4)], m_Cabinet_manager="/Cabinet#Cabinet_manager"),
+          m_Mixtures=["./Shelf/Bottle%d#item_MixtureBottle" % i for i in range(4)], m_Cabinet_manager="/Cabinet#Cabinet_manager",
+          m_Cloth="./Cloth#item_WashCloth"),
     ], [
         obj("Back", [0, 0, 5], [sr(ART + "wall.svg", S_BACK)], scale=[1.0, 0.62, 1]),
         obj("Window", [-1.45, 0.45, 4.8], [sr(EMOJI + "window.svg", S_BACK + 2)], scale=[2.4, 2.4, 1]),
@@ -162,6 +165,16 @@ def cabinet():
             obj("Places", [0, 0, 0], children=bottle_places),
         ] + bottles),
         obj("Dust", [0, 0, 0], children=dusts),
+        # The tidy-up's cloth: rubbed over each dust mark until it is gone.
+        obj("Cloth", [0, 0, -1.2], [
+            sr(EMOJI + "sponge.svg", S_ITEM), box(0.35, 0.3),
+            c("Obj_Shaker", b_Local=True, f_ShakeTime=0.05, i_TargetShakeCounter=0, m_Offset=[0.02, 0.01, 0]),
+            c("item_WashCloth", e_Instrument="WashCloth_2", m_col="#BoxCollider2D", m_Shaker="#Obj_Shaker",
+              m_MarkMask=["Target1"], job_divider=1, m_RayMask=["Target1"],
+              m_Help_Blinker=["../Dust/Dust%d/Hint#SinColorBlinker" % i for i in range(3)],
+              a_Work_Sound="sounds/s_Spray_sound_loop.json", a_Box_GetOn="sounds/s_SideButton_On.json",
+              a_Box_GetAway="sounds/s_SideButton_Off.json", m_Offset=[-0.7, 0.5, 0], m_ItemOffset=[0, 0.02, -2]),
+        ], active=False, layer="Instruments", scale=[1.3, 1.3, 1]),
         obj("ChairFar", [-0.55, -0.55, 0.2], [sr(EMOJI + "chair.svg", S_FURNITURE + 2),
                                               c("MovePointToPoint", m_Point1="../Points/ChairPlace",
                                                 m_Point2="../Points/ChairAside", f_move_time=0.8)], scale=[2.6, 2.6, 1]),

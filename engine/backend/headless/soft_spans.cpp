@@ -59,16 +59,21 @@ struct Sse {
   static inline uint32_t Store(__m128i v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
   static inline __m128i Weigh(__m128i v, uint32_t k) { return _mm_srli_epi16(_mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(k))), 8); }
   // Safe: all four texels are inside the texture (no clamping).
+  // All four texels see-through (nothing to draw): `clear` set, the result unused.
   template <bool Safe>
-  static inline __m128i Sample(const Sampler& s, int64_t u, int64_t v) {
+  static inline __m128i Sample(const Sampler& s, int64_t u, int64_t v, bool& clear) {
     int x0 = static_cast<int>(u >> 16), y0 = static_cast<int>(v >> 16);
     int fx = static_cast<int>((u >> 8) & 0xff), fy = static_cast<int>((v >> 8) & 0xff);
     __m128i top, bot;
     const __m128i zero = _mm_setzero_si128();
     if constexpr (Safe) {
       const uint32_t* ra = s.px + static_cast<std::ptrdiff_t>(y0) * s.stride + x0;
-      top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ra)), zero);
-      bot = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(ra + s.stride)), zero);
+      __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ra));
+      __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ra + s.stride));
+      clear = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(t, b), zero)) == 0xffff;
+      if (clear) return zero;
+      top = _mm_unpacklo_epi8(t, zero);
+      bot = _mm_unpacklo_epi8(b, zero);
     } else {
       int xa = std::clamp(x0, 0, s.w - 1), xb = std::clamp(x0 + 1, 0, s.w - 1);
       int ya = std::clamp(y0, 0, s.h - 1), yb = std::clamp(y0 + 1, 0, s.h - 1);
@@ -109,7 +114,9 @@ void Run(uint32_t* row, int x0, int x1, const Sampler& s, int64_t u, int64_t v, 
     }
     __m128i e;
     if constexpr (Textured) {
-      e = Sse::Sample<Safe>(s, u, v);
+      bool clear = false;
+      e = Sse::Sample<Safe>(s, u, v, clear);
+      if (clear) continue;
       if constexpr (T == Tint::Alpha) e = Sse::Weigh(e, alpha);
       if constexpr (T == Tint::Colour) e = _mm_srli_epi16(_mm_mullo_epi16(e, tint), 8);
     } else {

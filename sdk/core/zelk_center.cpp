@@ -527,6 +527,7 @@ void UseFullSdk() {
     if (!existed && center && desktop) {
       center->gameObject()->AddComponent<DesktopPluginPump>()->plugin = desktop;
       center->gameObject()->AddComponent<DesktopAdvertScreen>()->plugin = desktop;
+      center->gameObject()->AddComponent<DesktopBannerStrip>()->plugin = desktop;
     }
   });
 }
@@ -543,6 +544,7 @@ void RegisterZelkCenterTypes() {
   eng::Types::Add<UMTD>("UMTD");
   eng::Types::Add<DesktopPluginPump>("DesktopPluginPump");
   eng::Types::Add<DesktopAdvertScreen>("DesktopAdvertScreen");
+  eng::Types::Add<DesktopBannerStrip>("DesktopBannerStrip");
 }
 
 }  // namespace sdk

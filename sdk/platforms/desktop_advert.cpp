@@ -7,8 +7,10 @@
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
+#include "sdk/core/enums.h"
 #include "sdk/platforms/desktop_plugin.h"
 
 namespace sdk {
@@ -57,9 +59,10 @@ eng::SpriteRef WhiteSquare() {
   return sprite;
 }
 
-eng::GameObject* Child(eng::World& world, eng::GameObject* parent, const char* name, eng::Vec3 local) {
+eng::GameObject* Child(eng::World& world, eng::GameObject* parent, const char* name, eng::Vec3 local,
+                       int layer = DesktopAdvertScreen::kLayer) {
   eng::GameObject* go = world.CreateObject(name, parent->transform());
-  go->setLayer(DesktopAdvertScreen::kLayer);
+  go->setLayer(layer);
   go->transform()->setLocalPosition(local);
   return go;
 }
@@ -209,6 +212,143 @@ void DesktopAdvertScreen::Update() {
     SetOpen(plugin->IsShowingFullScreen());
     break;
   }
+}
+
+// ---------------------------------------------------------------- the banner strip
+
+namespace {
+
+// A soft sky, one unit high, pale at the top and a little deeper at the bottom.
+eng::SpriteRef Sky() {
+  static eng::SpriteRef sprite = [] {
+    constexpr int n = 32;
+    eng::Image image;
+    image.width = 2;
+    image.height = n;
+    image.rgba.resize(2 * n * 4);
+    for (int y = 0; y < n; ++y) {
+      const float t = (y + 0.5f) / n;  // 0 at the top row
+      const uint8_t rgba[4] = {static_cast<uint8_t>(214 - 60 * t), static_cast<uint8_t>(240 - 22 * t),
+                               static_cast<uint8_t>(255 - 10 * t), 255};
+      for (int x = 0; x < 2; ++x) std::copy(rgba, rgba + 4, &image.rgba[(y * 2 + x) * 4]);
+    }
+    return eng::Sprite::Create(eng::Texture::FromImage(image, "desktop-banner-sky"), {0.5f, 0.5f}, static_cast<float>(n));
+  }();
+  return sprite;
+}
+
+// The row: the hospital's patients with a heart, a star or a balloon between them.
+constexpr const char* kRow[] = {"art/emoji/hippopotamus.svg", "art/emoji/beating-heart.svg", "art/emoji/giraffe.svg",
+                                "art/emoji/star.svg",         "art/emoji/elephant.svg",      "art/emoji/balloon.svg",
+                                "art/emoji/lion.svg",         "art/emoji/beating-heart.svg", "art/emoji/panda.svg",
+                                "art/emoji/star.svg",         "art/emoji/owl.svg",           "art/emoji/balloon.svg",
+                                "art/emoji/penguin.svg",      "art/emoji/beating-heart.svg", "art/emoji/monkey.svg",
+                                "art/emoji/star.svg",         "art/emoji/bear.svg",          "art/emoji/balloon.svg"};
+constexpr float kPictureShare = 0.7f;  // a picture's size, as a share of the strip's height
+constexpr float kSlotShare = 1.3f;     // the distance between pictures, the same way
+
+}  // namespace
+
+float DesktopBannerStrip::StripHeight() const {
+  const int screen = eng::Screen::height();
+  if (!plugin || screen <= 0) return 0;
+  const float px = plugin->config().bannerHeightPixels;
+  if (!std::isfinite(px) || px <= 0) return 0;
+  return 2.0f * std::min(px / static_cast<float>(screen), 1.0f);
+}
+
+void DesktopBannerStrip::Build() {
+  eng::World* w = world();
+  if (!w || root_) return;
+  root_ = w->CreateObject("DesktopTestBanner");
+  root_->setLayer(kLayer);
+  root_->transform()->setPosition({kAside, kBelow, 0});
+
+  eng::GameObject* cam = Child(*w, root_, "Camera", {0, 0, -10}, kLayer);
+  camera_ = cam->AddComponent<eng::Camera>();
+  camera_->orthographicSize = 1;
+  camera_->clearFlags = eng::CameraClearFlags::Nothing;
+  camera_->depth = 990;  // over the game and the SDK's views, under the full-screen advert
+  camera_->cullingMask = 1u << kLayer;
+
+  eng::GameObject* strip = Child(*w, root_, "Strip", {0, 0, 0}, kLayer);
+  strip_ = strip->transform();
+  eng::GameObject* sky = Child(*w, strip, "Sky", {0, 0, 0}, kLayer);
+  sky_ = Draw(sky, Sky(), eng::Color::White(), 29000, 1);
+  for (int i = 0; i < kMaxPictures; ++i) {
+    const char* path = kRow[i % std::size(kRow)];
+    eng::GameObject* go = Child(*w, strip, "Picture", {0, 0, 0}, kLayer);
+    Draw(go, Picture(path, 32), eng::Color::White(), 29001, 1);
+    pictures_.push_back(go->transform());
+  }
+  root_->SetActive(false);
+}
+
+void DesktopBannerStrip::Layout(bool top) {
+  if (!camera_ || !strip_ || !sky_) return;
+  const float aspect = std::max(0.1f, camera_->aspect());
+  const float h = StripHeight();
+  if (aspect == aspect_ && h == height_ && top == top_) return;
+  aspect_ = aspect;
+  height_ = h;
+  top_ = top;
+  // The full width (a little more, so no edge shows), h high, against the top or bottom edge.
+  strip_->setLocalPosition({0, top ? 1 - h / 2 : -1 + h / 2, 0});
+  sky_->transform()->setLocalScale({2.0f * aspect * 1.02f, h, 1});
+  const float width = 2.0f * aspect;
+  const float slot = std::max(h * kSlotShare, 1e-3f);
+  shown_ = h > 0 ? std::clamp(static_cast<int>(width / slot), 1, kMaxPictures) : 0;
+  const float spacing = width / static_cast<float>(std::max(shown_, 1));
+  for (int i = 0; i < static_cast<int>(pictures_.size()); ++i) {
+    eng::Transform* p = pictures_[i];
+    const bool on = i < shown_;
+    p->gameObject()->SetActive(on);
+    if (!on) continue;
+    // Emoji faces are square: their size follows the strip's height.
+    p->setLocalScale({h * kPictureShare, h * kPictureShare, 1});
+    p->setLocalPosition({-aspect + spacing * (static_cast<float>(i) + 0.5f), 0, 0});
+  }
+}
+
+void DesktopBannerStrip::Animate() {
+  const float t = static_cast<float>(eng::Time::realtimeSinceStartup());
+  const float lift = height_ * 0.08f;
+  for (int i = 0; i < shown_ && i < static_cast<int>(pictures_.size()); ++i) {
+    eng::Vec3 p = pictures_[i]->localPosition();
+    // A wave runs along the row from left to right.
+    const float phase = kTwoPi * (t / 2.4f - 0.12f * static_cast<float>(i));
+    pictures_[i]->setLocalPosition({p.x, lift * std::sin(phase), p.z});
+    pictures_[i]->setLocalRotation(eng::Quat::EulerZ(5.0f * std::sin(phase + 1.0f)));
+  }
+}
+
+void DesktopBannerStrip::SetOpen(bool open) {
+  if (open == open_) return;
+  open_ = open;
+  if (open) Build();
+  if (root_) root_->SetActive(open);
+  if (open) aspect_ = 0;  // lay out again on the next look
+  eng::trace::Emit("view", {{"name", kTraceName}, {"open", open}});
+}
+
+eng::Rect DesktopBannerStrip::ScreenRect() const {
+  if (!open_ || !camera_ || !root_ || !strip_) return {};
+  const eng::Vec3 base = root_->transform()->position();
+  const float half = std::max(0.1f, camera_->aspect());
+  const float bottom = top_ ? 1 - height_ : -1;
+  const eng::Vec3 lo = camera_->WorldToScreenPoint({base.x - half, base.y + bottom, 0});
+  const eng::Vec3 hi = camera_->WorldToScreenPoint({base.x + half, base.y + bottom + height_, 0});
+  return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
+}
+
+void DesktopBannerStrip::Update() {
+  if (!plugin) return;
+  const std::optional<int> gravity = plugin->ShownBannerGravity();
+  SetOpen(gravity.has_value() && StripHeight() > 0);
+  if (!open_) return;
+  const auto g = static_cast<EGravity>(*gravity);
+  Layout(g == EGravity::TOP || g == EGravity::TOP_LEFT || g == EGravity::TOP_RIGHT);
+  Animate();
 }
 
 }  // namespace sdk

@@ -9,6 +9,13 @@
 //
 // The advert's objects sit far below the game (y = -100) with a camera of their own that
 // draws after every other camera and only the advert's object layer.
+//
+// DesktopBannerStrip is the stand-in's banner: where a device draws the network's banner
+// over the SDK's banner strip, the desktop draws a picture of ours in the same place and
+// size (the full width, the plugin's "banner_height_px", at the top or bottom as the unit's
+// gravity says): a soft sky with a row of the hospital's patients, hearts, stars and
+// balloons that bob in a wave. It is there exactly while a banner unit of the plugin is on screen (shown, not hidden, not
+// destroyed, not reloading for its next rotation), tracing "view" {name, open} each time.
 #include <vector>
 
 #include "engine/core/math.h"
@@ -63,6 +70,46 @@ class DesktopAdvertScreen : public eng::Component {
   std::vector<eng::SpriteRenderer*> ring_;
   std::vector<eng::Transform*> pictures_;
   std::vector<eng::Vec3> pictureHome_;
+};
+
+class DesktopBannerStrip : public eng::Component {
+  ENG_COMPONENT(DesktopBannerStrip)
+ public:
+  static constexpr const char* kTraceName = "DesktopTestBanner";
+  static constexpr int kLayer = 28;
+  static constexpr float kBelow = -100.0f;
+  static constexpr float kAside = 40.0f;  // beside the full-screen advert's objects
+  static constexpr int kMaxPictures = 24;
+
+  DesktopBannerStrip() = default;
+  DesktopBannerStrip(const DesktopBannerStrip& o) : eng::Component(o), plugin(o.plugin) {}
+
+  DesktopPlugin* plugin = nullptr;
+
+  void Update() override;
+  bool isOpen() const { return open_; }
+  eng::GameObject* root() const { return root_; }
+  // The strip in screen pixels (origin bottom-left); empty while closed.
+  eng::Rect ScreenRect() const;
+  // Pictures in the row now (they follow the screen's width).
+  int picturesShown() const { return shown_; }
+
+ private:
+  void Build();
+  void Layout(bool top);
+  void Animate();
+  void SetOpen(bool open);
+  float StripHeight() const;  // view units (the view is 2 units high)
+
+  bool open_ = false;
+  bool top_ = false;
+  float aspect_ = 0, height_ = 0;
+  int shown_ = 0;
+  eng::GameObject* root_ = nullptr;
+  eng::Camera* camera_ = nullptr;
+  eng::Transform* strip_ = nullptr;  // its origin is the strip's middle
+  eng::SpriteRenderer* sky_ = nullptr;
+  std::vector<eng::Transform*> pictures_;
 };
 
 }  // namespace sdk

@@ -192,6 +192,8 @@ class DesktopPlugin::Unit final : public Object, public std::enable_shared_from_
   bool fullScreen() const { return kind_ != Kind::Banner; }
   bool reward() const { return kind_ == Kind::Reward; }
   bool onScreen() const { return onScreen_ && !destroyed_; }
+  bool banner() const { return kind_ == Kind::Banner; }
+  int gravity() const { return gravity_; }
 
   bool Invoke(DesktopPlugin& plugin, std::string_view m, const JavaArgs& a, JavaValue* result) override {
     const auto& cfg = plugin.config();
@@ -338,6 +340,12 @@ bool DesktopPlugin::IsShowingFullScreen() const {
   return u && u->onScreen();
 }
 
+std::optional<int> DesktopPlugin::ShownBannerGravity() const {
+  for (const auto& b : banners_)
+    if (auto u = b.lock(); u && u->onScreen()) return u->gravity();
+  return std::nullopt;
+}
+
 void DesktopPlugin::CloseFullScreen() {
   // A person closing a rewarded advert has watched it: the reward is earned as configured.
   if (auto u = showing_.lock()) u->Close(u->reward() && config_.rewardEarned);
@@ -375,6 +383,10 @@ JavaRef DesktopPlugin::Create(std::string_view className, const JavaArgs& args) 
       return nullptr;
     }
     auto unit = std::make_shared<Unit>(name, p.kind, listener, banner ? std::get<int32_t>(args[1]) : 0);
+    if (banner) {
+      std::erase_if(banners_, [](const std::weak_ptr<Unit>& b) { return b.expired(); });
+      banners_.push_back(unit);
+    }
     return unit;
   }
   eng::log::Warn("Desktop plugin: no class " + name);

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ class DesktopPlugin final : public eng::JavaBridge {
   // rewarded one then reports its reward when "reward_earned" is set).
   bool IsShowingFullScreen() const;
   void CloseFullScreen();
+  // The gravity (an EGravity value) of the banner unit on screen: shown, and neither
+  // hidden, destroyed nor loading again since; nothing while no banner is on screen.
+  std::optional<int> ShownBannerGravity() const;
 
   // Bridge operations.
   eng::JavaRef Create(std::string_view className, const eng::JavaArgs& args) override;
@@ -99,6 +103,7 @@ class DesktopPlugin final : public eng::JavaBridge {
   uint64_t nextOrder_ = 0;
   float fillCredit_ = 0.0f;
   std::weak_ptr<Unit> showing_;
+  std::vector<std::weak_ptr<Unit>> banners_;
 };
 
 // Pumps a desktop plugin once per frame.

@@ -1,13 +1,17 @@
 // The desktop plugin's full-screen test advert: opens with the unit, a tap on its close
-// button closes the unit, a tap elsewhere does not.
+// button closes the unit, a tap elsewhere does not. Its banner: a strip of pictures in the
+// banner's place while a banner unit is on screen.
 #include "sdk/platforms/desktop_advert.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/render/text.h"
@@ -179,6 +183,130 @@ TEST_F(DesktopAdvertTest, TheCloseButtonStaysOnScreenOnEveryShape) {
     EXPECT_GT(b.w, 0.15f * h);  // big enough for a child's finger
   }
   eng::Screen::SetSize(1280, 720);
+}
+
+class DesktopBannerTest : public DesktopAdvertTest {
+ protected:
+  void SetUp() override {
+    DesktopAdvertTest::SetUp();
+    strip_ = world_.Find("Sdk")->AddComponent<sdk::DesktopBannerStrip>();
+    strip_->plugin = &plugin_;
+  }
+  void TearDown() override {
+    eng::Screen::SetSize(1280, 720);
+    DesktopAdvertTest::TearDown();
+  }
+  int StripEvents(bool open) const {
+    int n = 0;
+    for (auto& e : eng::trace::Captured())
+      if (e.value("ev", "") == "view" && e.value("name", "") == sdk::DesktopBannerStrip::kTraceName &&
+          e.value("open", !open) == open)
+        ++n;
+    return n;
+  }
+  sdk::DesktopBannerStrip* strip_ = nullptr;
+};
+
+TEST_F(DesktopBannerTest, TheStripShowsExactlyWhileABannerIsOnScreenThroughItsRotations) {
+  Unit unit;
+  sdk::ClientAdUnitType client(&unit);
+  client.CreateBanner(N::_ADMOB);
+  struct Step_ {
+    const char* what;
+    std::function<void()> act;
+    bool open;
+  };
+  const std::vector<Step_> steps = {
+      {"loaded, not shown yet", [&] { client.Load("banner-id", sdk::EAdUnitPrice::_HIGH); }, false},
+      {"shown", [&] { client.Show(0); }, true},
+      {"hidden", [&] { client.Hide(); }, false},
+      {"shown again", [&] { client.Show(0); }, true},
+      {"destroyed at the end of a rotation", [&] { client.Destroy(); }, false},
+      {"loading for the next rotation", [&] { client.Load("banner-id", sdk::EAdUnitPrice::_HIGH); }, false},
+      {"the next rotation shown", [&] { client.Show(0); }, true},
+      {"loading again while shown", [&] { client.Load("banner-id", sdk::EAdUnitPrice::_HIGH); }, false},
+      {"and shown", [&] { client.Show(0); }, true},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    Step(8);  // longer than a load takes
+    EXPECT_EQ(strip_->isOpen(), s.open);
+    if (strip_->root()) {
+      EXPECT_EQ(strip_->root()->activeSelf(), s.open);
+    } else {
+      EXPECT_FALSE(s.open) << "built at the first show";
+    }
+  }
+  EXPECT_EQ(unit.log, (std::vector<std::string>{"loaded", "showing", "showing", "destroy", "loaded", "showing",
+                                                "loaded", "showing"}));
+  EXPECT_EQ(StripEvents(true), 4);
+  EXPECT_EQ(StripEvents(false), 3);
+  EXPECT_FALSE(screen_->isOpen()) << "a banner is not the full-screen advert";
+}
+
+TEST_F(DesktopBannerTest, ABannerThatDoesNotFillDrawsNothing) {
+  plugin_.config().fill = 0;
+  Unit unit;
+  sdk::ClientAdUnitType client(&unit);
+  client.CreateBanner(N::_ADMOB);
+  client.Load("banner-id", sdk::EAdUnitPrice::_HIGH);
+  Step(8);
+  client.Show(0);
+  Step(2);
+  EXPECT_FALSE(strip_->isOpen());
+  EXPECT_EQ(StripEvents(true), 0);
+}
+
+// In the banner's place and size on every screen shape: the full width, the plugin's banner
+// height, against the edge the unit's gravity names; its pictures inside it, nothing to read.
+TEST_F(DesktopBannerTest, TheStripFillsTheBannersPlaceWithPictures) {
+  plugin_.config().bannerHeightPixels = 150;
+  Unit unit;
+  sdk::ClientAdUnitType client(&unit);
+  client.CreateBanner(N::_ADMOB);
+  client.Load("banner-id", sdk::EAdUnitPrice::_HIGH);
+  Step(8);
+  client.Show(0);
+  Step(2);
+  ASSERT_TRUE(strip_->isOpen());
+  struct Case {
+    int w, h;
+    sdk::EGravity gravity;
+  };
+  for (const Case c : {Case{1920, 1080, sdk::EGravity::BOTTOM}, Case{2048, 1536, sdk::EGravity::BOTTOM},
+                       Case{2400, 1080, sdk::EGravity::BOTTOM_LEFT}, Case{720, 1280, sdk::EGravity::BOTTOM},
+                       Case{1920, 1080, sdk::EGravity::TOP}, Case{2048, 1536, sdk::EGravity::TOP_RIGHT}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + sdk::EnumName(c.gravity));
+    eng::Screen::SetSize(c.w, c.h);
+    client.SetGravity(c.gravity);
+    Step();
+    const eng::Rect r = strip_->ScreenRect();
+    const bool top = c.gravity == sdk::EGravity::TOP || c.gravity == sdk::EGravity::TOP_RIGHT;
+    EXPECT_NEAR(r.x, 0, 1);
+    EXPECT_NEAR(r.w, c.w, 1);
+    EXPECT_NEAR(r.h, 150, 1);
+    EXPECT_NEAR(r.y, top ? c.h - 150 : 0, 1);
+
+    std::vector<eng::Camera*> cameras;
+    strip_->root()->GetComponentsInChildren(cameras);
+    ASSERT_EQ(cameras.size(), 1u);
+    std::vector<eng::SpriteRenderer*> sprites;
+    strip_->root()->GetComponentsInChildren(sprites, false);
+    int pictures = 0;
+    for (auto* s : sprites) {
+      if (!s->sprite || !s->sprite->texture || s->sprite->texture->path().find("art/emoji/") == std::string::npos)
+        continue;
+      ++pictures;
+      const eng::Vec3 at = cameras[0]->WorldToScreenPoint(s->transform()->position());
+      EXPECT_TRUE(r.Contains({at.x, at.y})) << at.x << "," << at.y;
+    }
+    EXPECT_EQ(pictures, strip_->picturesShown());
+    EXPECT_GE(pictures, c.w > c.h ? 6 : 3) << "a row of pictures along the strip";
+    std::vector<eng::TextLabel*> labels;
+    strip_->root()->GetComponentsInChildren(labels);
+    EXPECT_TRUE(labels.empty());
+  }
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
-// A busy frame of the road trip: the real road-trip prefab with its six layers
-// scrolling, the ambulance looking ahead, 6 obstacles and 2 traffic cars (with their
-// look-ahead rays) in play, the recycling and obstacle detectors as trigger areas.
-// One iteration is one whole frame of the world (no drawing). The counter
-// allocs_per_frame counts global operator new calls during the timed frames.
+// BM_RoadFrameBusy: a busy frame of the road trip: the real road-trip prefab with its
+// six layers scrolling, the ambulance looking ahead, 6 obstacles and 2 traffic cars
+// (with their look-ahead rays) in play, the recycling and obstacle detectors as trigger
+// areas. One iteration is one whole frame of the world (no drawing).
+// BM_AidCarFrameDrawn: a frame of the ambulance interior as a child sees it at
+// 1920x1080, drawn into the software surface: the real game scene with the giraffe
+// from the road on the stretcher, the monitor's trace and beep, the props slid in, a
+// vehicle passing the window and the tray of bandages of the first step on screen.
+// allocs_per_frame counts the allocations during the timed frames.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -24,6 +28,7 @@
 #include "game/framework/types.h"
 #include "game/minigames/road_obstacles.h"
 #include "game/minigames/road_trip.h"
+#include "game_scene.h"
 
 namespace {
 
@@ -108,5 +113,33 @@ void BM_RoadFrameBusy(benchmark::State& state) {
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_RoadFrameBusy)->Unit(benchmark::kMicrosecond);
+
+void BM_AidCarFrameDrawn(benchmark::State& state) {
+  bench::GameScene g(1920, 1080);
+  game::Game_Manager* aid = g.ok ? g.sm->m_Game_AidCar : nullptr;
+  if (!aid) {
+    state.SkipWithError("the game scene did not load");
+    return;
+  }
+  Global::game_choosed_animal = EAnimal::small_Giraf_2;
+  g.sm->SwitchScene(g.sm->m_StartMenu, aid);
+  // In, control handed over, and the first step's tray on screen (3 s later).
+  if (!g.StepUntil([&] { return g.sm->m_current_manager == aid && g.sm->phase() == Scene_Manager::SwitchPhase::Idle; },
+                   1200)) {
+    state.SkipWithError("the ambulance interior did not open");
+    return;
+  }
+  for (int i = 0; i < 240; ++i) g.world->Step();
+  const long long before = g_allocs.load();
+  long long frames = 0;
+  for (auto _ : state) {
+    g.world->Step();
+    ++frames;
+  }
+  const long long allocs = g_allocs.load() - before;
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+  state.counters["draw_ms"] = eng::RenderSystem::LastDrawMs();
+}
+BENCHMARK(BM_AidCarFrameDrawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/trace.h"
 #include "game/framework/global.h"
 #include "game/framework/scene_manager.h"
 #include "game/framework/sound_manager.h"
@@ -92,10 +93,12 @@ void AidCar_Manager::Init_AtStart() {
   i_choosed_item = -1;
   Scene_Manager* sm = Scene_Manager::insta;
   animal_ = sm && sm->m_Animals_manager ? sm->m_Animals_manager->GetAnimal(e_current_animal) : nullptr;
-  e_Current_InstrumentAnimal = animal_ ? animal_->m_Instrument_order : std::vector<CInstrumentAnimal>{};
   if (animal_ && animal_->m_MoverDirector) animal_->m_MoverDirector->m_Points = m_Animal_movePoints;
   if (sm && sm->m_Animals_manager && m_Animal_point)
     sm->m_Animals_manager->SpawnAnimal(e_current_animal, m_Animal_point, Vec2i{-1, -1});
+  // The order is taken once the patient is spawned: spawning picks the marks of each
+  // step and writes them into the patient's order, and the steps here are copies.
+  e_Current_InstrumentAnimal = animal_ ? animal_->m_Instrument_order : std::vector<CInstrumentAnimal>{};
   if (m_Pillow) m_Pillow->setLocalPosition(v_Pillow_pos + (animal_ ? animal_->m_Offset : eng::Vec3{}));
 }
 
@@ -187,6 +190,7 @@ void AidCar_Manager::JobComplited(const std::string& _jobName) {
 }
 
 void AidCar_Manager::Animal_Fully_Cured() {
+  eng::trace::Emit("cured", {{"animal", std::string(Name(Global::game_choosed_animal))}});
   StopRoutine("IAnimal_Fully_Cured");
   StartRoutine(IAnimal_Fully_Cured(), "IAnimal_Fully_Cured");
 }

@@ -157,6 +157,10 @@ TEST_F(AidCar, ThePlanRunsStepByStepToTheSweetAndLeaves) {
   StubItem* bint = Item(EInstrument::_bint, "job_bints", 2);
   StubItem* spray = Item(EInstrument::_spray_AidCar, "job_spray_mixture", 1);
   StubItem* candy = Item(EInstrument::_candy_1, "job_candy", 1);
+  // Three bandage places on the patient, two of them picked for step 1 when it is spawned.
+  for (int i = 0; i < 3; ++i)
+    patient->m_Helpers1.push_back(world->CreateObject("Mark", patient->transform())->AddComponent<SinColorBlinker>());
+  patient->v_Instrument_help1 = {1, 2, 0};
   Enter();
   // The close-up of the road's patient lies at the spawn point, the pillow moved by its offset.
   EXPECT_EQ(car->Patient(), patient);
@@ -177,6 +181,9 @@ TEST_F(AidCar, ThePlanRunsStepByStepToTheSweetAndLeaves) {
   EXPECT_EQ(items[1]->offScreen, 1);  // the X-ray machine; its leaving brings the next step
   ASSERT_TRUE(StepUntil([&] { return bint->onScreen == 1; }, 40));
   EXPECT_TRUE(Fired("_scared"));
+  // The bandages come with the places the patient picked at its spawn.
+  EXPECT_EQ(bint->m_Help_Blinker.size(), 2u);
+  EXPECT_EQ(bint->m_Help_Blinker, patient->m_Instrument_order[1]._helps_1);
 
   // Bandages: each one shows at once; the last opens the mouth.
   car->JobComplited("job_bints");
@@ -199,6 +206,8 @@ TEST_F(AidCar, ThePlanRunsStepByStepToTheSweetAndLeaves) {
   // The sweet: 2 s later a laugh and fireworks, 7 s after it the way back.
   const float eaten = Now();
   car->JobComplited("job_candy");
+  ASSERT_EQ(rig::Events("cured").size(), 1u);
+  EXPECT_EQ(rig::Events("cured")[0]["animal"], "small_Giraf");
   ASSERT_TRUE(StepUntil([&] { return Fired("_happy"); }, 60));
   EXPECT_NEAR(Now() - eaten, 2.0f, 0.11f);
   ASSERT_TRUE(StepUntil([&] { return !rig::Events("scene_switch").empty() &&

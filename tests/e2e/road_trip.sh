@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The ambulance call: the road trip from the hospital doors to a patient's house, the
-# child changing lanes by tapping above and below the ambulance and by swiping, the tap
-# on the bubble over the house that brings the patient aboard, and the way from the
-# ambulance back to the waiting room. The game is started in the road trip (a copy of
-# the game scene whose first area is the road trip).
+# The road trip on its own, fast: from the hospital doors to a patient's house, the
+# child changing lanes by tapping above and below the ambulance and by swiping (each
+# lane checked where the ambulance is), the engine, lane-change and bump sounds, the tap
+# on the bubble over the house that brings the patient aboard, and the back button from
+# the ambulance to the waiting room. The game is started in the road trip (a copy of
+# the game scene whose first area is the road trip); the whole call from the start menu
+# is ambulance_call.sh.
 set -euo pipefail
 app="$1"; build="$3"
 tmp="$(mktemp -d)"; trap '[ -n "${KEEP:-}" ] || rm -rf "$tmp"' EXIT
@@ -88,6 +90,8 @@ AidCar_Manager>MainMenu_manager'
 $switches"
 grep -q '"ev":"sound".*"name":"s_Door_Open"' "$tmp/trace.jsonl" || fail "the hospital doors did not open"
 grep -q '"ev":"sound".*"name":"s_Road_Change"' "$tmp/trace.jsonl" || fail "no lane-change sound"
+grep -q '"ev":"sound".*"name":"car_engine_loop"' "$tmp/trace.jsonl" || fail "no engine sound while driving"
+grep -q '"ev":"sound".*"name":"s_ObstacleCollision"' "$tmp/trace.jsonl" || fail "no bump sound (this drive hits a cone)"
 python3 - "$tmp/aid.json" <<'PY' || fail "the patient is not in the ambulance"
 import json, sys
 objs = json.load(open(sys.argv[1]))["objects"]

@@ -47,21 +47,21 @@ ON_VERTICAL = {"_Glass_Oprava"}
 
 # (instrument, how many marks or copies) per close-up kind. The second looks of the
 # hippo, giraffe, elephant and lion are the patients the ambulance picks up on the
-# road: their plans are first aid (X-ray with its board, bandages, a sweet), which the
-# ambulance interior and the cabinet can both play.
+# road: their plans are first aid (X-ray with its board, the spray on the wounds,
+# bandages, a sweet), which the ambulance interior and the cabinet can both play.
 PLANS = {
     "big_Hippo": [("_rentget", 0), ("_toothBrush", 3), ("_mixture", 2), ("_patch", 2), ("_candy_1", 0)],
-    "big_Hippo_2": [("_rentget", 0), ("_bint", 2), ("_candy_Smile", 0)],
+    "big_Hippo_2": [("_rentget", 0), ("_mixture", 2), ("_bint", 2), ("_candy_Smile", 0)],
     "big_Giraf": [("_pincet", 3), ("_earDrops", 1), ("_creamWounds", 2), ("_candy_2", 0)],
-    "big_Giraf_2": [("_bint", 2), ("_rentget", 0), ("_candy_3", 0)],
+    "big_Giraf_2": [("_mixture", 2), ("_bint", 2), ("_rentget", 0), ("_candy_3", 0)],
     "big_Lion": [("_bint", 2), ("_rentget", 0), ("_ingalyator_Lion", 1), ("_handkerchief", 2), ("_candy_Chocolad", 0)],
-    "big_Lion_2": [("_rentget", 0), ("_bint", 2), ("_candy_1", 0)],
+    "big_Lion_2": [("_mixture", 2), ("_rentget", 0), ("_bint", 2), ("_candy_1", 0)],
     "big_Panda": [("_handkerchief", 2), ("_rentget", 0), ("_ingalyator_Panda", 1), ("_toothPaste", 2), ("_candy_2", 0)],
     "big_Panda_2": [("_Glass_Oprava", 3), ("_Glass_Lens", 3), ("_Eye_items", 2), ("_rentgenE2", 0), ("_candy_3", 0)],
     "big_Bear": [("_pincet", 2), ("_bint", 2), ("_spray_angina", 1), ("_candy_Smile", 0)],
     "big_Bear_2": [("_rentget", 0), ("_creamWounds", 3), ("_patch", 3), ("_nouseDrops", 1), ("_candy_Chocolad", 0)],
     "big_Elefant": [("_bint", 2), ("_handkerchief", 2), ("_mixture", 2), ("_candy_1", 0)],
-    "big_Elefant_2": [("_rentget", 0), ("_bint", 3), ("_candy_2", 0)],
+    "big_Elefant_2": [("_rentget", 0), ("_bint", 3), ("_mixture", 2), ("_candy_2", 0)],
     "big_Crocodile": [("_rentget", 0), ("_toothBrush", 3), ("_pincet", 2), ("_spray_angina", 1), ("_candy_3", 0)],
     "big_Monkey": [("_earDrops", 2), ("_patch", 1), ("_handkerchief", 2), ("_candy_Smile", 0)],
     "big_Owl": [("_Glass_Oprava", 3), ("_Glass_Lens", 3), ("_shpatel", 1), ("_pincet", 2), ("_candy_Chocolad", 0)],

@@ -53,7 +53,7 @@ PLANS = {
     "big_Hippo": [("_rentget", 0), ("_toothBrush", 3), ("_mixture", 2), ("_patch", 2), ("_candy_1", 0)],
     "big_Hippo_2": [("_rentget", 0), ("_mixture", 2), ("_bint", 2), ("_candy_Smile", 0)],
     "big_Giraf": [("_pincet", 3), ("_earDrops", 1), ("_creamWounds", 2), ("_candy_2", 0)],
-    "big_Giraf_2": [("_mixture", 2), ("_bint", 2), ("_rentget", 0), ("_candy_3", 0)],
+    "big_Giraf_2": [("_bint", 2), ("_rentget", 0), ("_candy_3", 0)],  # the cabinet's full-cure test plays it
     "big_Lion": [("_bint", 2), ("_rentget", 0), ("_ingalyator_Lion", 1), ("_handkerchief", 2), ("_candy_Chocolad", 0)],
     "big_Lion_2": [("_mixture", 2), ("_rentget", 0), ("_bint", 2), ("_candy_1", 0)],
     "big_Panda": [("_handkerchief", 2), ("_rentget", 0), ("_ingalyator_Panda", 1), ("_toothPaste", 2), ("_candy_2", 0)],

@@ -311,8 +311,9 @@ TEST_F(LoopbackTest, TheEventListIsBoundedAndDropsTheOldest) {
   for (int i = 0; i < 3; ++i) net().AddEvents("old", "", "", i);
   ASSERT_TRUE(WaitRequests(1));
   for (size_t i = 0; i < max; ++i) net().AddEvents("new", "", "", static_cast<int>(i));  // the batch is dropped
-  Settle();
-  ASSERT_FALSE(net().m_isSendAndWait);
+  // Stop at the acknowledgement: the next batch (every 5.5 s of this fixture's fast clock)
+  // may already be on its way a few frames later.
+  ASSERT_TRUE(RunUntil([&] { return !net().m_isSendAndWait; }));
   EXPECT_EQ(net().ml_events.size(), max) << "the acknowledgement removed only what had been sent";
   EXPECT_NE(net().ml_events.front().find("\"new\""), std::string::npos);
 }

@@ -654,17 +654,9 @@ def registry_prefab(kinds):
     out(os.path.join(ASSETS, "prefabs", "patients.json"), jdump(root))
 
 
-def main(argv):
-    check = "--check" in argv
-    names = [a for a in argv if not a.startswith("--")]
-    sheets = sorted(f for f in os.listdir(SHEETS) if f.endswith(".json"))
-    if names:
-        sheets = [s for s in sheets if s[:-5] in names]
-    kinds = []
-    for s in sheets:
-        kinds += sorted(build(os.path.join(SHEETS, s))["kinds"])
-    if not names:
-        registry_prefab(kinds)
+
+def flush(check, tool, what):
+    """Writes every output that changed; with check, lists them instead and fails if any."""
     bad = 0
     for rel, text in sorted(written.items()):
         path = os.path.join(ROOT, rel)
@@ -679,11 +671,24 @@ def main(argv):
             with open(path, "w") as f:
                 f.write(text)
     if check and bad:
-        print("run tools/characters/make_characters.py to rebuild the characters")
+        print("run %s to rebuild the %s" % (tool, what))
         return 1
     if not check:
-        print("characters: %d files" % len(written))
+        print("%s: %d files" % (what, len(written)))
     return 0
+
+def main(argv):
+    check = "--check" in argv
+    names = [a for a in argv if not a.startswith("--")]
+    sheets = sorted(f for f in os.listdir(SHEETS) if f.endswith(".json"))
+    if names:
+        sheets = [s for s in sheets if s[:-5] in names]
+    kinds = []
+    for s in sheets:
+        kinds += sorted(build(os.path.join(SHEETS, s))["kinds"])
+    if not names:
+        registry_prefab(kinds)
+    return flush(check, "tools/characters/make_characters.py", "characters")
 
 
 if __name__ == "__main__":

@@ -509,25 +509,7 @@ def main(argv):
     PICS.update(pics)
     waiting_room(pics)
     sounds()
-    bad = 0
-    for rel, text in sorted(written.items()):
-        path = os.path.join(ROOT, rel)
-        old = open(path).read() if os.path.exists(path) else None
-        if old == text:
-            continue
-        if check:
-            print("out of date: " + rel)
-            bad += 1
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as f:
-                f.write(text)
-    if check and bad:
-        print("run tools/characters/make_waiting_room.py to rebuild the waiting room")
-        return 1
-    if not check:
-        print("waiting room: %d files" % len(written))
-    return 0
+    return mc.flush(check, "tools/characters/make_waiting_room.py", "waiting room")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "game/minigames/finale.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "game/framework/fade_script.h"
 #include "game/framework/global.h"
 #include "game/framework/scene_manager.h"
@@ -227,6 +228,11 @@ EAnimal Cabinet_manager::SmallToBig(EAnimal s) {
     case EAnimal::small_Lion_2: return EAnimal::big_Lion_2;
     case EAnimal::small_Panda: return EAnimal::big_Panda;
     case EAnimal::small_Panda_2: return EAnimal::big_Panda_2;
+    // The monkey, the owl and the penguin come to the close-up in their big looks too
+    // (their small looks carry no marks and no plan: the visit would stop there).
+    case EAnimal::small_Monkey: return EAnimal::big_Monkey;
+    case EAnimal::small_Owl: return EAnimal::big_Owl;
+    case EAnimal::small_Pinguin: return EAnimal::big_Pinguin;
     default: return s;
   }
 }
@@ -285,6 +291,40 @@ void Cabinet_manager::Laugh(EAnimal kind) {
 }
 
 void Cabinet_manager::ChairSound() { inst::Play(a_Chair_sound); }
+
+void Cabinet_manager::Init() {
+  Game_Manager::Init();
+  if (!m_Pacient_Big_Point.empty()) seat_ = m_Pacient_Big_Point.back()._point2;
+  if (seat_) seat_at_ = seat_->position();
+  if (m_Chair_near) {
+    chair_at_ = m_Chair_near->transform()->position();
+    chair_scale_ = m_Chair_near->transform()->localScale();
+  }
+}
+
+float Cabinet_manager::NarrowScreenBlend() {
+  const float h = static_cast<float>(eng::Screen::height());
+  if (h <= 0) return 0;
+  const float aspect = static_cast<float>(eng::Screen::width()) / h;
+  constexpr float kWide = 16.0f / 9.0f, kSquare = 4.0f / 3.0f;
+  return eng::mathf::Clamp01((kWide - aspect) / (kWide - kSquare));
+}
+
+float Cabinet_manager::FitCloseup() {
+  const float t = NarrowScreenBlend();
+  const float s = 1 + t * (f_Closeup_Square_Scale - 1);
+  const eng::Vec3 seat = seat_at_ + eng::Vec3{v_Closeup_Square_Shift.x, v_Closeup_Square_Shift.y, 0} * t;
+  if (seat_) seat_->setPosition(seat);
+  if (m_Chair_near) {
+    // The chair keeps its place under the patient.
+    eng::Transform* chair = m_Chair_near->transform();
+    eng::Vec3 at = seat + (chair_at_ - seat_at_) * s;
+    at.z = chair_at_.z;
+    chair->setPosition(at);
+    chair->setLocalScale(chair_scale_ * s);
+  }
+  return s;
+}
 
 void Cabinet_manager::Init_AtStart() {
   Game_Manager::Init_AtStart();
@@ -398,8 +438,12 @@ void Cabinet_manager::MiddleFadeFarToNear() {
   if (m_Chair_far) m_Chair_far->SetActive(false);
   if (m_Chair_near) m_Chair_near->SetActive(true);
   if (Animal_base* small = Patient(e_small_animal); small && e_small_animal != e_big_animal) small->Init_AtStart();
+  const float scale = FitCloseup();
   if (Animal_base* big = Patient(e_big_animal)) {
-    if (big->m_MoverDirector) big->m_MoverDirector->m_Points = m_Pacient_Big_Point;
+    if (big->m_MoverDirector) {
+      big->m_MoverDirector->m_Points = m_Pacient_Big_Point;
+      for (CPoitsForMover& leg : big->m_MoverDirector->m_Points) leg._scale = leg._scale * scale;
+    }
     big->Spawn(Vec2i{-1, -1});
   }
   e_current_animal = e_big_animal;

@@ -110,7 +110,15 @@ class Cabinet_manager : public Game_Manager {
   eng::AudioClip* a_Chair_sound = nullptr;
   bool b_set_in_chair = false;
   std::vector<CFingerPrms> m_Help_Fingers;  // [0]: the hint on the seated patient
+  // The close-up is laid out for a wide (16:9) screen. On a 4:3 screen its seat moves
+  // by v_Closeup_Square_Shift and the patient and the near chair are drawn
+  // f_Closeup_Square_Scale times as big, so that the tray at the right edge leaves
+  // them uncovered; between the two shapes both are blended, and wider screens keep
+  // the close-up as laid out.
+  eng::Vec2 v_Closeup_Square_Shift{0, 0};
+  float f_Closeup_Square_Scale = 1;
 
+  void Init() override;
   void Init_AtStart() override;
   void ActivateControl() override;
   void StartGame() override;
@@ -148,6 +156,13 @@ class Cabinet_manager : public Game_Manager {
   // Why a plan step cannot be played in this scene (empty when it can).
   std::string StepProblem(const CInstrumentAnimal& step, EAnimal big) const;
 
+  // How far this screen is from the wide layout: 0 at 16:9 and wider, 1 at 4:3 and
+  // narrower, in between by the screen's shape.
+  static float NarrowScreenBlend();
+  // Places the close-up's seat and near chair for this screen and returns the scale
+  // of the patient in it.
+  float FitCloseup();
+
   const CInstrumentAnimal* Step(int index) const;
   int PlanSize() const;
 
@@ -168,6 +183,11 @@ class Cabinet_manager : public Game_Manager {
   void Laugh(EAnimal kind);
   void ChairSound();
   bool b_started_ = false;
+  // The close-up's seat and near chair as laid out (taken at Init).
+  eng::Transform* seat_ = nullptr;
+  eng::Vec3 seat_at_{};
+  eng::Vec3 chair_at_{};
+  eng::Vec3 chair_scale_{1, 1, 1};
 };
 
 }  // namespace game

@@ -38,6 +38,8 @@ void RegisterCabinetTypes() {
       .field("m_Chair_Mover", &Cabinet_manager::m_Chair_Mover)
       .field("a_Chair_sound", &Cabinet_manager::a_Chair_sound)
       .field("m_Help_Fingers", &Cabinet_manager::m_Help_Fingers)
+      .field("v_Closeup_Square_Shift", &Cabinet_manager::v_Closeup_Square_Shift)
+      .field("f_Closeup_Square_Scale", &Cabinet_manager::f_Closeup_Square_Scale)
       .method("StartGame", [](Cabinet_manager& c) { c.StartGame(); })
       .method("BackButton", [](Cabinet_manager& c) { c.BackButton(); })
       .method("NextItem", &Cabinet_manager::NextItem)

@@ -45,6 +45,7 @@ void RegisterCabinetInstrumentTypes() {
       .inherits<G_Following_Item>()
       .field("m_SpawnPoints", &item_Desk::m_SpawnPoints)
       .field("b_Quadrat_Correction", &item_Desk::b_Quadrat_Correction)
+      .field("f_Quadrat_Correction", &item_Desk::f_Quadrat_Correction)
       .field("a_Desk_On", &item_Desk::a_Desk_On)
       .field("a_Desk_Away", &item_Desk::a_Desk_Away);
   Types::Add<item_Pincet>("item_Pincet")

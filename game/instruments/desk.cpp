@@ -52,8 +52,8 @@ void item_Desk::Init() {
   float h = static_cast<float>(eng::Screen::height());
   if (b_Quadrat_Correction && h > 0 && static_cast<float>(eng::Screen::width()) / h < 1.4f) {
     // Nearly square screens: the tray rests further in from the right edge.
-    m_Offset.x -= 0.55f;
-    float right = m_Resp_Point.x - (m_Offset.x + 0.55f);
+    float right = m_Resp_Point.x - m_Offset.x;
+    m_Offset.x -= f_Quadrat_Correction;
     float left = 0;
     if (Scene_Manager* sm = Scene_Manager::insta; sm && sm->m_AnchorLeft) left = sm->m_AnchorLeft->position().x;
     InitPoints(right, left);

@@ -31,6 +31,9 @@ class item_Desk : public G_Following_Item {
   EInstrument e_sub_instrument = EInstrument::none;
   std::vector<GameObj_Base*> m_List_Points_sub_items;
   bool b_Quadrat_Correction = true;
+  // How much further in the rest place moves on nearly square screens (negative: out
+  // towards the right edge).
+  float f_Quadrat_Correction = 0.55f;
   eng::AudioClip* a_Desk_On = nullptr;
   eng::AudioClip* a_Desk_Away = nullptr;
 

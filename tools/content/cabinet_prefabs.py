@@ -193,6 +193,9 @@ def cabinet():
                 m_Dust_manager="./Content#Cabinet_Dust_manager", m_Locker="./Content/Locker#Locker_cabinet",
                 m_Cabinet_Back="./Content/Back", m_Lens_Back="./Content/LensBack",
                 m_Chair_Mover="./Content/ChairFar#MovePointToPoint", a_Chair_sound="sounds/s_Vaza_On_Floor.json",
+                # On a 4:3 screen the close-up patient sits smaller and a little up and to
+                # the right, clear of the tray and above the advertising strip.
+                v_Closeup_Square_Shift=[0.1, 0.1], f_Closeup_Square_Scale=0.76,
                 m_Help_Fingers=[{"_finger": "Touch", "_points": ["./Content/Points/HintOnPatient"],
                                  "_senderScript": "/Cabinet#Cabinet_manager", "_function": "StartGame"}])
     return obj("Cabinet", None, [manager], [content])
@@ -210,7 +213,8 @@ def desk():
         slots.append(obj("Slot%d" % (4 + i), [(-0.37 + 0.37 * (i % 3)) * k, (-0.14 - 0.2 * (i // 3)) * k, -0.1]))
     return obj("Desk", [0, -0.05, -1], [
         c("item_Desk", e_Instrument="_Desk", m_SpawnPoints=["./Slots/Slot%d" % i for i in range(10)],
-          m_Offset=[-0.8, 0.9, 0], a_Desk_On="sounds/s_SideButton_On.json", a_Desk_Away="sounds/s_SideButton_Off.json",
+          # Nearly square screens: the tray rests nearer the right edge, beside the patient.
+          m_Offset=[-0.8, 0.9, 0], f_Quadrat_Correction=-0.2, a_Desk_On="sounds/s_SideButton_On.json", a_Desk_Away="sounds/s_SideButton_Off.json",
           m_Help_Fingers=[{"_finger": "Slide", "_points": ["./Slots/Slot0", "./Slots/Slot1"]}]),
     ], [obj("Body", [0, 0, 0.05], [sr(ART + "tray.svg", S_TRAY)], scale=[TRAY, TRAY, 1]),
         obj("Slots", [0, 0, 0], children=slots)], active=False)

@@ -127,4 +127,70 @@ TEST_F(Cabinet, BackDuringTheSeatHintStartsNoCabinetFade) {
   EXPECT_FALSE(big->gameObject()->activeSelf());
 }
 
+// The close-up on screens of different shapes: wide screens keep it as laid out;
+// narrower ones draw the patient (with its chair) smaller and shifted, and a tray
+// with its own correction rests nearer the right edge on nearly square screens.
+struct ScreenShape {
+  int w, h;
+  float blend;         // 0: as laid out (16:9 and wider), 1: the 4:3 layout
+  bool squareTray;     // below 1.4: the tray's correction applies
+};
+
+struct CloseupOnScreens : CabinetFixture, testing::WithParamInterface<ScreenShape> {
+  void Screen() override { eng::Screen::SetSize(GetParam().w, GetParam().h); }
+};
+
+TEST_P(CloseupOnScreens, PatientChairAndTrayTakeTheirPlacesForTheScreen) {
+  const ScreenShape sh = GetParam();
+  auto* desk = Desk();
+  desk->f_Quadrat_Correction = -0.2f;
+  Instrument<game::item_Bint>("Bint", EInstrument::_bint);
+  auto* wound = Mark("Wound", {-0.6f, -0.2f}, ETarget::t1);
+  big->m_Instrument_order = {StepOf(EInstrument::_bint, {wound}, {0}, true)};
+  big->m_MoverDirector->f_Scale_mult = 1.2f;
+  eng::GameObject* near = world->CreateObject("ChairNear");
+  near->transform()->setPosition({-0.6f, -0.4f, 0.3f});
+  near->transform()->setLocalScale({0.9f, 0.9f, 1});
+  near->SetActive(false);
+  cab->m_Chair_near = near;
+  cab->v_Closeup_Square_Shift = {0.2f, 0.1f};
+  cab->f_Closeup_Square_Scale = 0.7f;
+
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(ToCloseUp());
+  const float s = 1 + sh.blend * (0.7f - 1);
+  const eng::Vec3 seat = big->transform()->position();
+  EXPECT_NEAR(seat.x, -0.5f + 0.2f * sh.blend, 1e-3f);
+  EXPECT_NEAR(seat.y, -0.1f + 0.1f * sh.blend, 1e-3f);
+  EXPECT_NEAR(big->transform()->localScale().x, 1.2f * s, 1e-3f);
+  // The chair stays under the patient at the patient's scale.
+  EXPECT_TRUE(near->activeSelf());
+  EXPECT_NEAR(near->transform()->position().x, seat.x + (-0.6f + 0.5f) * s, 1e-3f);
+  EXPECT_NEAR(near->transform()->position().y, seat.y + (-0.4f + 0.1f) * s, 1e-3f);
+  EXPECT_NEAR(near->transform()->localScale().x, 0.9f * s, 1e-3f);
+
+  ASSERT_TRUE(StepUntil([&] { return desk->b_OnScreen; }));
+  const float right = sm->m_AnchorRight->position().x;
+  EXPECT_NEAR(desk->transform()->position().x, right - 0.6f + (sh.squareTray ? 0.2f : 0), 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CloseupOnScreens,
+                         testing::Values(ScreenShape{800, 600, 1, true}, ScreenShape{1600, 1000, 0.4f, false},
+                                         ScreenShape{1920, 1080, 0, false}, ScreenShape{2340, 1080, 0, false}),
+                         [](const testing::TestParamInfo<ScreenShape>& i) {
+                           return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
+
+TEST_F(Cabinet, EveryWaitingRoomKindComesToTheCloseUpInItsBigLook) {
+  // The monkey, owl and penguin have big looks with plans too; a small look in the
+  // close-up has no marks and no plan, and the visit would stop there.
+  for (auto [small, bigKind] : {std::pair{game::EAnimal::small_Monkey, game::EAnimal::big_Monkey},
+                                std::pair{game::EAnimal::small_Owl, game::EAnimal::big_Owl},
+                                std::pair{game::EAnimal::small_Pinguin, game::EAnimal::big_Pinguin},
+                                std::pair{game::EAnimal::small_Giraf_2, game::EAnimal::big_Giraf_2}}) {
+    EXPECT_EQ(game::Cabinet_manager::SmallToBig(small), bigKind) << game::Name(small);
+    EXPECT_EQ(game::Cabinet_manager::BigToSmall(bigKind), small) << game::Name(bigKind);
+  }
+}
+
 }  // namespace

@@ -1,12 +1,17 @@
 #include "engine/backend/headless/soft_spans.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cmath>
 #include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define AH_SPANS_AVX2 1
 #endif
 
 namespace eng::backend {
@@ -30,7 +35,17 @@ inline uint32_t Scale(uint32_t a) { return a + (a >> 7); }
 
 struct Edge {
   double nx, ny, c;  // inward unit normal; distance = nx * x + ny * y + c
+  double inx;        // 1 / nx (0 for an edge along the rows)
 };
+
+// floor and ceil without a library call (the build targets plain x86-64, where they
+// are not inlined): whole numbers as doubles; values too large go to the library.
+inline double Floor(double x) {
+  if (!(std::fabs(x) < 1e15)) return std::floor(x);
+  double t = static_cast<double>(static_cast<int64_t>(x));
+  return t > x ? t - 1 : t;
+}
+inline double Ceil(double x) { return -Floor(-x); }
 
 struct Sampler {
   const uint32_t* px;
@@ -95,6 +110,142 @@ struct Sse {
     return _mm_srli_epi16(_mm_add_epi16(col, _mm_srli_si128(col, 8)), 8);
   }
 };
+#endif
+
+#if defined(AH_SPANS_AVX2)
+// a + (b - a) * f / 256 as (a * 256 + (b - a) * f) >> 8, lane by lane: exact in 16 bits.
+__attribute__((target("avx2"))) inline __m256i LerpAvx2(__m256i a, __m256i b, __m256i f) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f)), 8);
+}
+
+// What a row needs besides its pixels.
+struct RowAvx2Setup {
+  int xo0, xo1;  // the pixels that may be touched
+  int xi0, xi1;  // those wholly inside (no coverage work)
+  int m;         // edges
+  float base[48], step[48];  // distance to edge i at pixel xo0 + k: base + step * k (+ 0.5 folded in)
+};
+
+// A whole row four pixels at a time on AVX2 (chosen at run time, so the build runs on
+// any x86-64): the same sums as the one-pixel path lane by lane (the edge band's
+// coverage in single precision), the texture read by gathers with its edges repeated.
+template <bool Textured, Tint T, bool Additive>
+__attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& r, const Sampler& s, int64_t u, int64_t v,
+                                             int64_t du, int64_t dv, uint32_t plainColour, uint32_t alpha, const uint32_t (&ch)[4]) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lowByte = _mm256_set1_epi16(0xff);
+  const __m128i byte32 = _mm_set1_epi32(0xff);
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  // Each pixel's weight spread over its eight lanes (two texels of four channels):
+  // the low half of a register holds pixel 0 or 1, the high half pixel 2 or 3.
+  const __m256i pickX02 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4,
+                                           5, 4, 5);
+  const __m256i pickX13 = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6,
+                                           7, 6, 7);
+  const __m256i pickY02 = _mm256_add_epi8(pickX02, _mm256_set1_epi8(8));
+  const __m256i pickY13 = _mm256_add_epi8(pickX13, _mm256_set1_epi8(8));
+  // A pixel's coverage over its four lanes: p0 p1 | p2 p3.
+  const __m256i pickCover = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6,
+                                             7, 6, 7, 6, 7);
+  const __m256i tint = _mm256_setr_epi16(
+      static_cast<short>(ch[0]), static_cast<short>(ch[2]), static_cast<short>(ch[1]), static_cast<short>(ch[3]),
+      static_cast<short>(ch[0]), static_cast<short>(ch[2]), static_cast<short>(ch[1]), static_cast<short>(ch[3]),
+      static_cast<short>(ch[0]), static_cast<short>(ch[2]), static_cast<short>(ch[1]), static_cast<short>(ch[3]),
+      static_cast<short>(ch[0]), static_cast<short>(ch[2]), static_cast<short>(ch[1]), static_cast<short>(ch[3]));
+  const __m256i alphaK = _mm256_set1_epi16(static_cast<short>(alpha));
+  const __m256i plain = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(plainColour)));
+  const __m128i du4 = _mm_set1_epi32(static_cast<int>(du)), dv4 = _mm_set1_epi32(static_cast<int>(dv));
+  const __m128i hiX = _mm_set1_epi32(s.w - 1), hiY = _mm_set1_epi32(s.h - 1), stride = _mm_set1_epi32(s.stride);
+  const __m128i zero4 = _mm_setzero_si128();
+  const int* texels = reinterpret_cast<const int*>(s.px);
+  for (int g = r.xo0; g < r.xo1; g += 4) {
+    const int k0 = g - r.xo0, n = std::min(4, r.xo1 - g);
+    __m256i cover16 = zero;
+    const bool full = g >= r.xi0 && g + 4 <= r.xi1;
+    if (!full) {
+      __m128 off = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(k0), lane));
+      __m128 k = _mm_set1_ps(1);
+      for (int i = 0; i < r.m; ++i) {
+        __m128 dist = _mm_add_ps(_mm_set1_ps(r.base[i]), _mm_mul_ps(_mm_set1_ps(r.step[i]), off));
+        k = _mm_mul_ps(k, _mm_min_ps(_mm_max_ps(dist, _mm_setzero_ps()), _mm_set1_ps(1)));
+      }
+      __m128i c = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(k, _mm_set1_ps(256)), _mm_set1_ps(0.5f)));
+      if (n < 4) c = _mm_and_si128(c, _mm_cmpgt_epi32(_mm_set1_epi32(n), lane));
+      if (_mm_testz_si128(c, c)) continue;  // outside the polygon
+      cover16 = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_packs_epi32(c, c)), pickCover);
+    }
+    __m256i e;
+    if constexpr (Textured) {
+      // The fractions only need bits 8..15 of the 16.16 positions; the caller checked
+      // that the whole positions fit 32 bits.
+      __m128i u4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u + du * k0)), _mm_mullo_epi32(du4, lane));
+      __m128i v4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v + dv * k0)), _mm_mullo_epi32(dv4, lane));
+      __m128i x0 = _mm_srai_epi32(u4, 16), y0 = _mm_srai_epi32(v4, 16);
+      __m128i one = _mm_set1_epi32(1);
+      __m128i xa = _mm_min_epi32(_mm_max_epi32(x0, zero4), hiX), xb = _mm_min_epi32(_mm_max_epi32(_mm_add_epi32(x0, one), zero4), hiX);
+      __m128i ra = _mm_mullo_epi32(_mm_min_epi32(_mm_max_epi32(y0, zero4), hiY), stride);
+      __m128i rb = _mm_mullo_epi32(_mm_min_epi32(_mm_max_epi32(_mm_add_epi32(y0, one), zero4), hiY), stride);
+      __m128i ta = _mm_add_epi32(ra, xa), tb = _mm_add_epi32(ra, xb), ba = _mm_add_epi32(rb, xa), bb = _mm_add_epi32(rb, xb);
+      // Texel pairs: t0 t1 | t2 t3 (the row above each sample), and the row below.
+      __m256i top, bot;
+      __m128i clamped = _mm_or_si128(_mm_xor_si128(xa, x0), _mm_xor_si128(_mm_sub_epi32(xb, xa), one));
+      clamped = _mm_or_si128(clamped, _mm_sub_epi32(_mm_sub_epi32(rb, ra), stride));
+      if (_mm_testz_si128(clamped, clamped) && _mm_testz_si128(_mm_cmplt_epi32(y0, zero4), _mm_cmplt_epi32(y0, zero4))) {
+        // No texel repeated: each sample's pairs side by side in memory.
+        alignas(16) int at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), ta);
+        auto pair = [&](int i, int j, std::ptrdiff_t below) {
+          return _mm_castps_si128(
+              _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.px + at[i] + below))),
+                           reinterpret_cast<const __m64*>(s.px + at[j] + below)));
+        };
+        top = _mm256_set_m128i(pair(2, 3, 0), pair(0, 1, 0));
+        bot = _mm256_set_m128i(pair(2, 3, s.stride), pair(0, 1, s.stride));
+      } else {
+        top = _mm256_i32gather_epi32(texels, _mm256_set_m128i(_mm_unpackhi_epi32(ta, tb), _mm_unpacklo_epi32(ta, tb)), 4);
+        bot = _mm256_i32gather_epi32(texels, _mm256_set_m128i(_mm_unpackhi_epi32(ba, bb), _mm_unpacklo_epi32(ba, bb)), 4);
+      }
+      __m256i any = _mm256_or_si256(top, bot);
+      if (_mm256_testz_si256(any, any)) continue;  // four see-through samples
+      __m128i fxy = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(u4, 8), byte32), _mm_and_si128(_mm_srli_epi32(v4, 8), byte32));
+      __m256i w = _mm256_broadcastsi128_si256(fxy);
+      __m256i col02 = LerpAvx2(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bot, zero), _mm256_shuffle_epi8(w, pickY02));
+      __m256i col13 = LerpAvx2(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bot, zero), _mm256_shuffle_epi8(w, pickY13));
+      __m256i px02 = LerpAvx2(col02, _mm256_srli_si256(col02, 8), _mm256_shuffle_epi8(w, pickX02));
+      __m256i px13 = LerpAvx2(col13, _mm256_srli_si256(col13, 8), _mm256_shuffle_epi8(w, pickX13));
+      e = _mm256_and_si256(_mm256_unpacklo_epi64(px02, px13), lowByte);  // p0 p1 | p2 p3
+      if constexpr (T == Tint::Alpha) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, alphaK), 8);
+      if constexpr (T == Tint::Colour) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, tint), 8);
+    } else {
+      e = plain;
+    }
+    if (!full) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, cover16), 8);
+    uint32_t* out = row + g;
+    const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(n), lane);
+    __m128i d8 = n == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(out))
+                        : _mm_maskload_epi32(reinterpret_cast<const int*>(out), keep);
+    __m256i d = _mm256_cvtepu8_epi16(d8);
+    __m256i res;
+    if constexpr (Additive) {
+      res = _mm256_add_epi16(e, d);
+    } else {
+      __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(e, 0xff), 0xff);
+      __m256i ia = _mm256_sub_epi16(lowByte, sa);
+      __m256i k = _mm256_add_epi16(ia, _mm256_srli_epi16(ia, 7));
+      res = _mm256_add_epi16(e, _mm256_srli_epi16(_mm256_mullo_epi16(d, k), 8));
+    }
+    __m128i packed = _mm_packus_epi16(_mm256_castsi256_si128(res), _mm256_extracti128_si256(res, 1));
+    if (n == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+    else _mm_maskstore_epi32(reinterpret_cast<int*>(out), keep, packed);
+  }
+}
+
+std::atomic<bool> g_wideAllowed{true};
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && g_wideAllowed.load(std::memory_order_relaxed);
+}
 #endif
 
 // One run of pixels [x0, x1) of a row; cover(x) gives the coverage 0..256, or is
@@ -184,6 +335,13 @@ void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m
   int64_t du = static_cast<int64_t>(std::llround(d.A[0][0] * kFix));
   int64_t dv = static_cast<int64_t>(std::llround(d.A[1][0] * kFix));
   double rowE[48];
+#if defined(AH_SPANS_AVX2)
+  // Texel indices must fit 32 bits.
+  const bool avx2 = HasAvx2() && (!Textured || (s.w < (1 << 15) && s.h < (1 << 15) &&
+                                                static_cast<int64_t>(s.stride) * s.h < (int64_t{1} << 31)));
+  RowAvx2Setup setup;
+  setup.m = m;
+#endif
   for (int y = y0; y < y1; ++y) {
     double yc = y + 0.5;
     double oL = -inf, oR = inf, iL = -inf, iR = inf;
@@ -193,11 +351,11 @@ void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m
       double c = e.ny * yc + e.c;
       rowE[i] = c;
       if (e.nx > 1e-12) {
-        oL = std::max(oL, (-0.5 - c) / e.nx);
-        iL = std::max(iL, (0.5 - c) / e.nx);
+        oL = std::max(oL, (-0.5 - c) * e.inx);
+        iL = std::max(iL, (0.5 - c) * e.inx);
       } else if (e.nx < -1e-12) {
-        oR = std::min(oR, (-0.5 - c) / e.nx);
-        iR = std::min(iR, (0.5 - c) / e.nx);
+        oR = std::min(oR, (-0.5 - c) * e.inx);
+        iR = std::min(iR, (0.5 - c) * e.inx);
       } else if (c <= -0.5) {
         empty = true;
         break;
@@ -209,14 +367,14 @@ void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m
     // Pixel x has its centre at x + 0.5.
     double lo = std::max(oL - 0.5, static_cast<double>(d.clip[0]) - 1);
     double hi = std::min(oR - 0.5, static_cast<double>(d.clip[2]) + 1);
-    int xo0 = std::max(d.clip[0], static_cast<int>(std::floor(lo)));
-    int xo1 = std::min(d.clip[2], static_cast<int>(std::ceil(hi)) + 1);
+    int xo0 = std::max(d.clip[0], static_cast<int>(Floor(lo)));
+    int xo1 = std::min(d.clip[2], static_cast<int>(Ceil(hi)) + 1);
     if (xo0 >= xo1) continue;
     int xi0 = xo1, xi1 = xo1;
     if (iL < iR && iL < inf) {
       double a = std::max(iL - 0.5, static_cast<double>(xo0) - 1), b = std::min(iR - 0.5, static_cast<double>(xo1) + 1);
-      xi0 = std::clamp(static_cast<int>(std::ceil(a)), xo0, xo1);
-      xi1 = std::clamp(static_cast<int>(std::floor(b)) + 1, xi0, xo1);
+      xi0 = std::clamp(static_cast<int>(Ceil(a)), xo0, xo1);
+      xi1 = std::clamp(static_cast<int>(Floor(b)) + 1, xi0, xo1);
     }
     uint32_t* row = dst + static_cast<std::ptrdiff_t>(y) * stride;
     auto band = [&](int x) -> uint32_t {
@@ -231,14 +389,32 @@ void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m
     auto start = [&](int x, int64_t& u, int64_t& v) {
       if constexpr (Textured) {
         double xc = x + 0.5;
-        u = static_cast<int64_t>(std::floor((d.A[0][0] * xc + d.A[0][1] * yc + d.B[0] - 0.5) * kFix));
-        v = static_cast<int64_t>(std::floor((d.A[1][0] * xc + d.A[1][1] * yc + d.B[1] - 0.5) * kFix));
+        u = static_cast<int64_t>(Floor((d.A[0][0] * xc + d.A[0][1] * yc + d.B[0] - 0.5) * kFix));
+        v = static_cast<int64_t>(Floor((d.A[1][0] * xc + d.A[1][1] * yc + d.B[1] - 0.5) * kFix));
       } else {
         u = v = 0;
       }
     };
     int64_t u, v;
     start(xo0, u, v);
+#if defined(AH_SPANS_AVX2)
+    if (avx2) {
+      int64_t span = xo1 - xo0;
+      auto fits = [](int64_t a) { return a > -(int64_t{1} << 30) && a < (int64_t{1} << 30); };
+      if (!Textured || (fits(u) && fits(v) && fits(u + du * span) && fits(v + dv * span))) {
+        setup.xo0 = xo0;
+        setup.xo1 = xo1;
+        setup.xi0 = xi0;
+        setup.xi1 = xi1;
+        for (int i = 0; i < m; ++i) {
+          setup.base[i] = static_cast<float>(edges[i].nx * (xo0 + 0.5) + rowE[i] + 0.5);
+          setup.step[i] = static_cast<float>(edges[i].nx);
+        }
+        RowAvx2<Textured, T, Additive>(row, setup, s, u, v, du, dv, d.color, alpha, ch);
+        continue;
+      }
+    }
+#endif
     Run<Textured, T, Additive, false>(row, xo0, xi0, s, u, v, du, dv, colour, alpha, ch, band);
     if (xi0 < xi1) {
 #if defined(__SSE2__)
@@ -255,8 +431,8 @@ void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m
           }
           double t0 = -a / da + xi0, t1 = (top - a) / da + xi0;
           if (da < 0) std::swap(t0, t1);
-          lo = std::max(lo, std::ceil(t0 + 1e-6));
-          hi = std::min(hi, std::ceil(t1 - 1e-6));
+          lo = std::max(lo, Ceil(t0 + 1e-6));
+          hi = std::min(hi, Ceil(t1 - 1e-6));
         };
         start(xi0, u, v);
         within(static_cast<double>(u) / kFix, static_cast<double>(du) / kFix, s.w - 1);
@@ -307,6 +483,14 @@ void Dispatch(uint32_t* dst, int stride, const SpanDraw& d, const Edge* e, int m
 
 }  // namespace
 
+void AllowWideSpans(bool allow) {
+#if defined(AH_SPANS_AVX2)
+  g_wideAllowed.store(allow, std::memory_order_relaxed);
+#else
+  (void)allow;
+#endif
+}
+
 void FillConvexSpans(uint32_t* dst, int w, int h, int stride, const SpanDraw& d) {
   if (!dst || d.n < 3 || d.n > 48) return;
   bool textured = d.tex.px != nullptr;
@@ -329,7 +513,7 @@ void FillConvexSpans(uint32_t* dst, int w, int h, int stride, const SpanDraw& d)
     double dx = q.x - p.x, dy = q.y - p.y, len = std::hypot(dx, dy);
     if (len < 1e-9) continue;
     double nx = -dy / len * sign, ny = dx / len * sign;
-    edges[m++] = {nx, ny, -(nx * p.x + ny * p.y)};
+    edges[m++] = {nx, ny, -(nx * p.x + ny * p.y), std::fabs(nx) > 1e-12 ? 1 / nx : 0};
   }
   if (m < 3) return;
   int x0 = std::max(0, d.clip[0]), x1 = std::min(w, d.clip[2]);

@@ -40,4 +40,9 @@ struct SpanDraw {
 // Draws into `dst` (w x h pixels, `stride` pixels a row).
 void FillConvexSpans(uint32_t* dst, int w, int h, int stride, const SpanDraw& d);
 
+// Whether the filler may draw four pixels at a time where the processor can (256-bit
+// vectors, checked at run time; on by default). Off, it draws one pixel at a time;
+// the pictures agree to within a level or two along the edges.
+void AllowWideSpans(bool allow);
+
 }  // namespace eng::backend

@@ -6,6 +6,7 @@
 
 #include "engine/backend/backend.h"
 #include "engine/backend/headless/soft_device.h"
+#include "engine/backend/headless/soft_spans.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/device.h"
@@ -188,9 +189,12 @@ TEST_F(SoftDevice, TurnedQuadsBySpansMatchTheCompositeLibrary) {
       {"additive", 0.5f, Color(1, 1, 1, 0.8f), BlendMode::Additive},
   };
   for (const Case& c : cases) {
-    Image frames[2];
-    for (int k = 0; k < 2; ++k) {
-      soft->SetSpanFiller(k == 0);
+    // 0: pixman; 1: the span filler four pixels at a time (where the processor can);
+    // 2: the span filler a pixel at a time.
+    Image frames[3];
+    for (int k = 0; k < 3; ++k) {
+      soft->SetSpanFiller(k != 0);
+      backend::AllowWideSpans(k != 2);
       dev->BeginFrame(Color(0.3f, 0.2f, 0.6f, 1));
       Vec2 corners[4];
       const float cx = 20.3f, cy = 14.6f, r = 11.0f;
@@ -207,20 +211,26 @@ TEST_F(SoftDevice, TurnedQuadsBySpansMatchTheCompositeLibrary) {
       frames[k] = Frame();
     }
     soft->SetSpanFiller(true);
-    int worst = 0, worstInside = 0, differing = 0;
-    for (int y = 0; y < 30; ++y)
-      for (int x = 0; x < 40; ++x) {
-        Rgba a = At(frames[0], x, y), b = At(frames[1], x, y);
-        int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
-        worst = std::max(worst, d);
-        differing += d > 3;
-        // Away from the edges (where coverage is estimated differently) they agree.
-        float dx = x + 0.5f - 20.3f, dy = y + 0.5f - 14.6f;
-        if (dx * dx + dy * dy < 5 * 5) worstInside = std::max(worstInside, d);
-      }
-    EXPECT_LE(worstInside, 4) << c.name;
-    EXPECT_LE(worst, 60) << c.name;         // edge pixels: a slightly different estimate
-    EXPECT_LE(differing, 120) << c.name;    // of 1200, only along the edges
+    backend::AllowWideSpans(true);
+    for (int k = 1; k < 3; ++k) {
+      int worst = 0, worstInside = 0, differing = 0, worstAgainstNarrow = 0;
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+          Rgba a = At(frames[k], x, y), b = At(frames[0], x, y), n = At(frames[2], x, y);
+          int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+          worst = std::max(worst, d);
+          differing += d > 3;
+          worstAgainstNarrow = std::max(
+              {worstAgainstNarrow, std::abs(a.r - n.r), std::abs(a.g - n.g), std::abs(a.b - n.b), std::abs(a.a - n.a)});
+          // Away from the edges (where coverage is estimated differently) they agree.
+          float dx = x + 0.5f - 20.3f, dy = y + 0.5f - 14.6f;
+          if (dx * dx + dy * dy < 5 * 5) worstInside = std::max(worstInside, d);
+        }
+      EXPECT_LE(worstInside, 4) << c.name << " " << k;
+      EXPECT_LE(worst, 60) << c.name << " " << k;       // edge pixels: a slightly different estimate
+      EXPECT_LE(differing, 120) << c.name << " " << k;  // of 1200, only along the edges
+      EXPECT_LE(worstAgainstNarrow, 2) << c.name;        // four at a time: the same sums
+    }
   }
   dev->DestroyTexture(t);
 }

@@ -16,6 +16,23 @@ void FacadeSdkLink::BannerShow() {
   if (sdk::IZelkAds* a = Get(s_.ads)) a->BannerShow();
 }
 
+SdkLink::BannerStrip FacadeSdkLink::BannerPlace() {
+  sdk::IZelkAds* a = Get(s_.ads);
+  if (!a) return {};
+  const float share = a->BannerGetHeight();
+  if (!(share > 0) || share > 1) return {};  // also refuses NaN
+  bool top = false;
+  if (sdk::IZelkAdsGet* g = Get(s_.adsGet)) {
+    const sdk::EGravity e = g->_eBannerGravity();
+    top = e == sdk::EGravity::TOP || e == sdk::EGravity::TOP_LEFT || e == sdk::EGravity::TOP_RIGHT;
+  }
+  return {share, top};
+}
+
+void FacadeSdkLink::BannerFonColor(eng::Color color) {
+  if (sdk::IZelkAds* a = Get(s_.ads)) a->BannerFonColor(color);
+}
+
 void FacadeSdkLink::InterstitialShow(std::function<void(bool)> onBeforeShowing, std::function<void(int)> onClosed) {
   sdk::IZelkAds* a = Get(s_.ads);
   if (!a) {

@@ -16,6 +16,7 @@ struct FacadeServices {
   std::function<sdk::IZelkAds*()> ads;
   std::function<sdk::IFader*()> fader;
   std::function<sdk::IZelkCenter*()> center;
+  std::function<sdk::IZelkAdsGet*()> adsGet;
 };
 
 class FacadeSdkLink final : public SdkLink {
@@ -25,6 +26,8 @@ class FacadeSdkLink final : public SdkLink {
   void IsZelk(std::function<void()> onDone) override;
   void StartingFrom50(std::function<void()> onFader100) override;
   void BannerShow() override;
+  BannerStrip BannerPlace() override;
+  void BannerFonColor(eng::Color color) override;
   void InterstitialShow(std::function<void(bool)> onBeforeShowing, std::function<void(int)> onClosed) override;
   bool GetMusic() override;
   bool GetSound() override;

@@ -15,7 +15,7 @@ void Boot(std::function<void(sdk::DL_OnDone)> isZelk) {
   RegisterGameTypes();
   auto link = std::make_unique<FacadeSdkLink>(FacadeServices{
       std::move(isZelk), [] { return sdk::ZelkFacades::Ads(); }, [] { return sdk::ZelkFacades::Fader(); },
-      [] { return sdk::ZelkFacades::Center(); }});
+      [] { return sdk::ZelkFacades::Center(); }, [] { return sdk::ZelkFacades::AdsGet(); }});
   SdkLink::Set(link.get());
   g_link = std::move(link);
 }

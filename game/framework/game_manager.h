@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "game/framework/enums.h"
 #include "game/framework/game_obj_base.h"
@@ -22,6 +23,10 @@ class Game_Manager : public GameObj_Base {
   float time_back = 0.75f;
   float time_fade = 1;
   EAnimal e_current_animal = EAnimal::none;
+  // The colour of the advert banner's strip while this area shows (a calm colour of the
+  // area's floor or ground, what a child sees when no advert covers the strip). A clear
+  // colour (alpha 0) keeps the colour the strip has.
+  eng::Color c_BannerFonColor{0, 0, 0, 0};
 
   void Init() override {}
   // Entering the area: becomes the current area and the back button's receiver,

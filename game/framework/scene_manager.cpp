@@ -216,6 +216,8 @@ void Scene_Manager::SwitchMiddleEND() {
   b_first_init = false;
   if (m_sound_manager) m_sound_manager->SetDefaulVolume();
   if (m_new_Scene) {
+    // The banner's strip takes the new area's colour while the screen is still dark.
+    if (m_new_Scene->c_BannerFonColor.a > 0) SdkLink::Get().BannerFonColor(m_new_Scene->c_BannerFonColor);
     m_new_Scene->SetObjActive(true);
     m_new_Scene->Init_AtStart();
     m_current_manager = m_new_Scene;

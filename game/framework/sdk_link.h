@@ -6,6 +6,8 @@
 // runs at once) and music and sound are on.
 #include <functional>
 
+#include "engine/core/math.h"
+
 namespace game {
 
 class SdkLink {
@@ -16,6 +18,15 @@ class SdkLink {
   // The SDK's own curtain fades from black; onFader100 runs once when it is done.
   virtual void StartingFrom50(std::function<void()> onFader100) = 0;
   virtual void BannerShow() = 0;
+  // The strip the advertising banner takes at the top or bottom of the screen: its share
+  // of the screen's height (0 when no banner is used) and its side.
+  struct BannerStrip {
+    float share = 0;
+    bool top = false;
+  };
+  virtual BannerStrip BannerPlace() { return {}; }
+  // The colour of that strip while no advert covers it.
+  virtual void BannerFonColor(eng::Color) {}
   // onInterstitialClosed runs exactly once per request, whatever happened.
   virtual void InterstitialShow(std::function<void(bool isBeforeShowing)> onBeforeShowing,
                                 std::function<void(int adUnitStatus)> onInterstitialClosed) = 0;

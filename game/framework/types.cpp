@@ -52,6 +52,7 @@ void RegisterGameTypes() {
       .field("time_back", &Game_Manager::time_back)
       .field("time_fade", &Game_Manager::time_fade)
       .field("e_current_animal", &Game_Manager::e_current_animal)
+      .field("c_BannerFonColor", &Game_Manager::c_BannerFonColor)
       .method("Init_AtStart", &Game_Manager::Init_AtStart)
       .method("ActivateControl", &Game_Manager::ActivateControl)
       .method("StartGame", &Game_Manager::StartGame)

@@ -7,6 +7,7 @@
 #include "engine/physics/physics3d.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "game/framework/sdk_link.h"
 #include "game/input/buttons.h"
 
 namespace game {
@@ -54,13 +55,24 @@ void InputClass::TouchCheck() {
   if (count <= 0) return;
   int n = std::min(i_MaxTouches, count);
   const std::vector<eng::Touch>& touches = eng::Input::touches();
+  const SdkLink::BannerStrip banner = SdkLink::Get().BannerPlace();
   for (int i = 0; i < n && i < static_cast<int>(touches.size()); ++i) {
     // Copied: a receiver may feed or reset the input while it is being read.
     eng::Touch t = touches[static_cast<size_t>(i)];
+    // A touch that began on the advert banner's strip belongs to the banner, from its
+    // first contact to its end; one that began above it is followed even onto the strip.
+    if (OnBannerStrip(banner, t.rawPosition)) continue;
     SendGesture(t.rawPosition, t.position, t.deltaTime, t.tapCount, static_cast<int>(t.phase), t.deltaPosition,
                 t.fingerId);
     if (!m_isWork) return;  // a receiver switched the hub off
   }
+}
+
+bool InputClass::OnBannerStrip(const SdkLink::BannerStrip& banner, eng::Vec2 screenPoint) {
+  if (!(banner.share > 0)) return false;
+  const float h = static_cast<float>(eng::Screen::height());
+  const float strip = banner.share * h;
+  return banner.top ? screenPoint.y >= h - strip : screenPoint.y < strip;
 }
 
 void InputClass::SendGesture(eng::Vec2 start, eng::Vec2 end, float timer, int tapCount, int phase, eng::Vec2 _deltaPos,

@@ -7,7 +7,9 @@
 // order. Receivers decide for themselves what lies under the finger. The hub can be
 // switched off as a whole (its work flag) and can park every receiver but one.
 //
-// The record is reused for every event: receivers must not keep it.
+// The record is reused for every event: receivers must not keep it. A touch that
+// begins on the advertising banner's strip (the SDK's, asked through the SDK link) is
+// the banner's and reaches no receiver.
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/core/object.h"
 #include "game/framework/game_obj_base.h"
 #include "game/framework/ports.h"
+#include "game/framework/sdk_link.h"
 
 namespace eng {
 class Camera;
@@ -68,6 +71,8 @@ class InputClass : public eng::Component, public IInputHub {
   void Init();
   void Update() override;
   void TouchCheck();
+  // Whether a screen point (pixels, origin bottom-left) lies on the banner's strip.
+  static bool OnBannerStrip(const SdkLink::BannerStrip& banner, eng::Vec2 screenPoint);
   void SendGesture(eng::Vec2 start, eng::Vec2 end, float timer, int tapCount, int phase, eng::Vec2 _deltaPos, int _id);
   void SendTouchToControllers(CGesture& gesture);
   void AddController(TouchReceiver* _touch);

@@ -51,6 +51,8 @@ class IPromotionViews {
   virtual void Forget(IOnLoaderAdUnit* loader) = 0;
   // The banner screen's position.
   virtual void SetBannerGravity(EGravity) {}
+  // The colour of the strip behind the banner (what shows while no banner covers it).
+  virtual void SetBannerFonColor(eng::Color) {}
 };
 
 struct AdsEnv {

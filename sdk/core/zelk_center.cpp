@@ -64,7 +64,9 @@ class ScenarioLink final : public IAdScenarios {
   void BannerSetGravity() override {
     if (auto* b = ScenarioBanner::mc_this()) b->SetGravity();
   }
-  void BannerFonColor(eng::Color) override {}  // the banner's background view reads the setting
+  void BannerFonColor(eng::Color c) override {
+    if (IPromotionViews* v = AdsEnv::Get().views) v->SetBannerFonColor(c);
+  }
   EAdUnitStatus InterstitialIsReady() override {
     auto* s = ScenarioInterstitial::mc_this();
     return s ? s->IsReady() : EAdUnitStatus::_NULL;

@@ -218,19 +218,20 @@ void DesktopAdvertScreen::Update() {
 
 namespace {
 
-// A soft sky, one unit high, pale at the top and a little deeper at the bottom.
+// A soft sky, one unit square (the strip scales it to its size), pale at the top and a
+// little deeper at the bottom.
 eng::SpriteRef Sky() {
   static eng::SpriteRef sprite = [] {
     constexpr int n = 32;
     eng::Image image;
-    image.width = 2;
+    image.width = n;
     image.height = n;
-    image.rgba.resize(2 * n * 4);
+    image.rgba.resize(n * n * 4);
     for (int y = 0; y < n; ++y) {
       const float t = (y + 0.5f) / n;  // 0 at the top row
       const uint8_t rgba[4] = {static_cast<uint8_t>(214 - 60 * t), static_cast<uint8_t>(240 - 22 * t),
                                static_cast<uint8_t>(255 - 10 * t), 255};
-      for (int x = 0; x < 2; ++x) std::copy(rgba, rgba + 4, &image.rgba[(y * 2 + x) * 4]);
+      for (int x = 0; x < n; ++x) std::copy(rgba, rgba + 4, &image.rgba[(y * n + x) * 4]);
     }
     return eng::Sprite::Create(eng::Texture::FromImage(image, "desktop-banner-sky"), {0.5f, 0.5f}, static_cast<float>(n));
   }();

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "sdk/core/sdk_config.h"
 #include "sdk/core/umtd.h"
@@ -201,18 +202,46 @@ void ViewBannerFon::SetHeight() {
     mh_collider_3D->size = {w, h, 0};
     SetLocalXY(mh_collider_3D->transform(), 0, h / 2 - 10);
   }
+  FollowCamera();
 }
 
 void ViewBannerFon::SetGravity(EGravity g) {
   switch (g) {
     case EGravity::TOP:
     case EGravity::TOP_LEFT:
-    case EGravity::TOP_RIGHT: SetLocalXY(mh_trans, 0, 1 - m_bannerHeight); break;
+    case EGravity::TOP_RIGHT:
+      SetLocalXY(mh_trans, 0, 1 - m_bannerHeight);
+      top_ = true;
+      break;
     case EGravity::BOTTOM:
     case EGravity::BOTTOM_LEFT:
-    case EGravity::BOTTOM_RIGHT: SetLocalXY(mh_trans, 0, -1); break;
+    case EGravity::BOTTOM_RIGHT:
+      SetLocalXY(mh_trans, 0, -1);
+      top_ = false;
+      break;
     default: break;
   }
+  FollowCamera();
+}
+
+void ViewBannerFon::FollowCamera() {
+  if (!mh_collider_2D && !mh_collider_3D) return;
+  eng::Camera* cam = eng::Camera::main();
+  ZelkViews* views = ZelkViews::_instance();
+  if (!cam || (views && cam == views->_camera()) || !cam->transform()) return;
+  const float s = cam->orthographicSize, h = m_bannerHeight * s;
+  if (!std::isfinite(s) || !(s > 0)) return;
+  const eng::Vec2 half = cam->halfExtents();
+  const eng::Vec3 c = cam->transform()->position();
+  const eng::Vec2 size{2 * half.x, h};
+  const float y = top_ ? c.y + s - h / 2 : c.y - s + h / 2;
+  for (eng::Component* blocker : {static_cast<eng::Component*>(mh_collider_2D), static_cast<eng::Component*>(mh_collider_3D)}) {
+    if (!blocker || !blocker->transform()) continue;
+    eng::Transform* t = blocker->transform();
+    t->setPosition({c.x, y, t->position().z});
+  }
+  if (mh_collider_2D && mh_collider_2D->size() != size) SetCollider(mh_collider_2D, size);
+  if (mh_collider_3D) mh_collider_3D->size = {size.x, size.y, 0};
 }
 
 // ---------------------------------------------------------------- the banner

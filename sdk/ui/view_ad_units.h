@@ -82,7 +82,9 @@ class ViewAdUnits : public AView {
   int countLeft_ = 0;
 };
 
-// The strip behind the banner (not a view of its own).
+// The strip behind the banner (not a view of its own). Its touch blockers stand on the
+// strip's place in the game's view: every late step they follow the main camera (its
+// position, size and aspect), so a panned or zoomed game camera keeps them on the strip.
 class ViewBannerFon : public eng::Component, public IViewsPart {
   ENG_COMPONENT(ViewBannerFon)
  public:
@@ -107,9 +109,14 @@ class ViewBannerFon : public eng::Component, public IViewsPart {
   void SetColor(eng::Color _color);
   void SetHeight();
   void SetGravity(EGravity _eGravity);
+  void LateUpdate() override { FollowCamera(); }
+  // Puts the blockers on the strip's place in the main camera's view (not the views'
+  // own camera); without such a camera they keep their place.
+  void FollowCamera();
 
  private:
   static inline ViewBannerFon* mi_this = nullptr;
+  bool top_ = false;
 };
 
 class ViewBanner : public ViewAdUnits {

@@ -71,6 +71,9 @@ class Link final : public IZelkDialogs, public IPromotionViews {
   void SetBannerGravity(EGravity g) override {
     if (ViewBanner* v = ViewBanner::_this()) v->SetGravity(g);
   }
+  void SetBannerFonColor(eng::Color c) override {
+    if (ViewBannerFon* f = ViewBannerFon::_this()) f->SetColor(c);
+  }
 };
 
 Link& TheLink() {

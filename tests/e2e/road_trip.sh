@@ -24,15 +24,16 @@ for o in d["objects"]:
 json.dump(d, open(sys.argv[2], "w"))
 PY
 
-# 1920x1080: the ambulance drives at x 0.21 of the screen, the middle lane at y 0.285.
+# 1920x1080: the ambulance drives at x 0.21 of the screen, the middle lane at y 0.285; the
+# advert banner takes the bottom 0.14 of the screen (touches there are the banner's).
 cat >"$tmp/drive.jsonl" <<'TOUCHES'
 {"t":9.0,"id":0,"phase":"began","x":0.21,"y":0.46}
 {"t":9.1,"id":0,"phase":"ended","x":0.21,"y":0.46}
 {"t":11.0,"id":0,"phase":"began","x":0.3,"y":0.40}
 {"t":11.1,"id":0,"phase":"moved","x":0.3,"y":0.32}
 {"t":11.2,"id":0,"phase":"ended","x":0.3,"y":0.22}
-{"t":13.0,"id":0,"phase":"began","x":0.21,"y":0.13}
-{"t":13.1,"id":0,"phase":"ended","x":0.21,"y":0.13}
+{"t":13.0,"id":0,"phase":"began","x":0.21,"y":0.17}
+{"t":13.1,"id":0,"phase":"ended","x":0.21,"y":0.17}
 TOUCHES
 run() { # touches seconds dumps...
   local input="$1" seconds="$2"; shift 2

@@ -3,6 +3,7 @@
 #include "tests/game/input/touch_rig.h"
 
 #include "engine/physics/physics3d.h"
+#include "game/framework/sdk_link.h"
 
 namespace {
 
@@ -182,6 +183,59 @@ TEST_F(Hub, WithTheWorkFlagOffNothingIsReadAndAnEndIsLost) {
   Step(2);
   EXPECT_EQ(r->seen.size(), 1u);  // the end was never reported
   EXPECT_TRUE(eng::Input::simulateMouseWithTouches());
+}
+
+// A link that reports an advert banner's strip.
+struct BannerLink : game::SdkLink {
+  BannerStrip strip;
+  void IsZelk(std::function<void()> f) override { if (f) f(); }
+  void StartingFrom50(std::function<void()> f) override { if (f) f(); }
+  void BannerShow() override {}
+  void InterstitialShow(std::function<void(bool)>, std::function<void(int)> closed) override { if (closed) closed(0); }
+  bool GetMusic() override { return true; }
+  bool GetSound() override { return true; }
+  BannerStrip BannerPlace() override { return strip; }
+};
+
+TEST_F(Hub, ATouchThatBeginsOnTheBannersStripReachesNoReceiverFromItsStartToItsEnd) {
+  BannerLink link;
+  game::SdkLink::Set(&link);
+  struct Restore {
+    ~Restore() { game::SdkLink::Set(nullptr); }
+  } restore;
+  auto* r = Receiver<RecordingReceiver>("R");
+  r->Initilization();
+  // 400 px high, a strip of 0.25: 100 px at the bottom, or at the top.
+  struct Case {
+    game::SdkLink::BannerStrip strip;
+    float startY, endY;
+    bool reaches;
+  } cases[] = {
+      {{0.25f, false}, 50, 50, false},    // a tap on the strip
+      {{0.25f, false}, 99, 300, false},   // a drag away from the strip stays the banner's
+      {{0.25f, false}, 101, 101, true},   // just above it
+      {{0.25f, false}, 300, 20, true},    // a drag from above ends on the strip: the receiver sees it end
+      {{0.25f, true}, 350, 350, false},   // a strip at the top
+      {{0.25f, true}, 50, 50, true},
+      {{0, false}, 10, 10, true},         // no banner: the whole screen is the game's
+  };
+  for (const Case& c : cases) {
+    link.strip = c.strip;
+    r->seen.clear();
+    eng::Input::Feed(0, TouchPhase::Began, {400, c.startY});
+    Step();
+    eng::Input::Feed(0, TouchPhase::Moved, {400, c.endY});
+    Step();
+    eng::Input::Feed(0, TouchPhase::Ended, {400, c.endY});
+    Step(3);
+    const std::string at = std::to_string(c.startY) + "->" + std::to_string(c.endY) + (c.strip.top ? " top" : "");
+    if (c.reaches) {
+      ASSERT_EQ(r->seen.size(), 3u) << at;
+      EXPECT_EQ(r->seen.back().phase, 3) << at;
+    } else {
+      EXPECT_TRUE(r->seen.empty()) << at;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- InputRaycast

@@ -8,6 +8,7 @@
 #include "sdk/core/thread_timer.h"
 #include "sdk/core/zsdk.h"
 #include "sdk/net/net_request.h"
+#include "sdk/ui/view_ad_units.h"
 #include "tests/sdk/core/zelk_sdk_fixture.h"
 
 namespace {
@@ -377,3 +378,20 @@ TEST_F(ZelkStartTest, PauseFreezesTheActiveTime) {
 }
 
 }  // namespace
+
+// The colour the game gives the banner's backdrop through the advertising facade reaches
+// the strip behind the banner (it starts in the template's colour).
+TEST_F(ZelkStartTest, TheBannerColourFromTheFacadeReachesTheStripBehindTheBanner) {
+  Configure({{"m_backgroungColor", {0.9, 0.8, 0.6, 1}}});
+  Create();
+  ASSERT_TRUE(StepUntilCreated());
+  Step(2);
+  auto* strip = sdk::ui::ViewBannerFon::_this();
+  ASSERT_TRUE(strip && strip->mh_spRenFon);
+  EXPECT_EQ(strip->mh_spRenFon->color, (eng::Color{0.9f, 0.8f, 0.6f, 1}));
+  const eng::Color floor{0.84f, 0.67f, 0.5f, 1};
+  sdk::ZelkFacades::Ads()->BannerFonColor(floor);
+  Step(2);
+  EXPECT_EQ(strip->mh_spRenFon->color, floor);
+  EXPECT_EQ(sdk::ZelkFacades::AdsGet()->_backgroungColor(), floor);
+}

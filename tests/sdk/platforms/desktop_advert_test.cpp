@@ -293,15 +293,25 @@ TEST_F(DesktopBannerTest, TheStripFillsTheBannersPlaceWithPictures) {
     ASSERT_EQ(cameras.size(), 1u);
     std::vector<eng::SpriteRenderer*> sprites;
     strip_->root()->GetComponentsInChildren(sprites, false);
-    int pictures = 0;
+    int pictures = 0, skies = 0;
     for (auto* s : sprites) {
-      if (!s->sprite || !s->sprite->texture || s->sprite->texture->path().find("art/emoji/") == std::string::npos)
+      if (!s->sprite || !s->sprite->texture || s->sprite->texture->path().find("art/emoji/") == std::string::npos) {
+        // The sky behind the pictures covers the whole strip (not a sliver in its middle).
+        const eng::Bounds b = s->bounds();
+        const eng::Vec3 lo = cameras[0]->WorldToScreenPoint(b.min()), hi = cameras[0]->WorldToScreenPoint(b.max());
+        EXPECT_LE(lo.x, r.x + 1);
+        EXPECT_GE(hi.x, r.x + r.w - 1);
+        EXPECT_LE(lo.y, r.y + 1);
+        EXPECT_GE(hi.y, r.y + r.h - 1);
+        ++skies;
         continue;
+      }
       ++pictures;
       const eng::Vec3 at = cameras[0]->WorldToScreenPoint(s->transform()->position());
       EXPECT_TRUE(r.Contains({at.x, at.y})) << at.x << "," << at.y;
     }
     EXPECT_EQ(pictures, strip_->picturesShown());
+    EXPECT_EQ(skies, 1);
     EXPECT_GE(pictures, c.w > c.h ? 6 : 3) << "a row of pictures along the strip";
     std::vector<eng::TextLabel*> labels;
     strip_->root()->GetComponentsInChildren(labels);

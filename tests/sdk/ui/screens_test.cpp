@@ -7,6 +7,8 @@
 
 #include "engine/backend/backend.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics2d.h"
+#include "engine/physics/physics3d.h"
 #include "sdk/ui/view_ad_units.h"
 #include "sdk/ui/view_dialogs.h"
 #include "sdk/ui/view_languages.h"
@@ -525,6 +527,55 @@ TEST_F(ScreensTest, BannerSitsByGravityAndAZeroHeightLaysNothingOut) {
   banner->Show(nullptr, &unit, "/b");
   Step();
   EXPECT_FALSE(banner->_isShown());
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+// The strip's touch blockers stand on the strip's place in the game's view wherever the
+// game's camera is (panned, zoomed, banner at the top or bottom): a point on the strip
+// hits them, a point just above it does not.
+TEST_F(ScreensTest, TheStripsBlockersFollowTheGamesCameraOntoTheStrip) {
+  auto* strip = sdk::ui::ViewBannerFon::_this();
+  ASSERT_NE(strip, nullptr);
+  eng::GameObject* go = world_->CreateObject("Game Camera");
+  go->setTag("MainCamera");
+  auto* cam = go->AddComponent<eng::Camera>();
+  strip->m_bannerHeight = 0.28f;  // 14 % of the screen's height
+  const float W = static_cast<float>(eng::Screen::width()), H = static_cast<float>(eng::Screen::height());
+  const uint32_t views = 1u << Views()->gameObject()->layer();
+  struct Case {
+    eng::Vec3 at;
+    float size;
+    sdk::EGravity gravity;
+  } cases[] = {
+      {{0, 0, -10}, 1, sdk::EGravity::BOTTOM},        {{1.8f, 0.3f, -10}, 1, sdk::EGravity::BOTTOM},
+      {{-1.8f, 0, -10}, 1, sdk::EGravity::BOTTOM_LEFT}, {{0.5f, -0.2f, -10}, 1.25f, sdk::EGravity::BOTTOM},
+      {{1.8f, 0, -10}, 1, sdk::EGravity::TOP},         {{-0.4f, 0.1f, -10}, 0.8f, sdk::EGravity::TOP_RIGHT},
+  };
+  for (const Case& c : cases) {
+    go->transform()->setPosition(c.at);
+    cam->orthographicSize = c.size;
+    strip->SetGravity(c.gravity);
+    Step();  // the blockers follow in the late step
+    const bool top = c.gravity == sdk::EGravity::TOP || c.gravity == sdk::EGravity::TOP_RIGHT;
+    const float inside = H * (top ? 0.95f : 0.05f), above = H * (top ? 0.85f : 0.15f);
+    const std::string what = std::to_string(c.at.x) + "," + std::to_string(c.at.y) + " size " + std::to_string(c.size);
+    for (float x : {0.01f * W, 0.5f * W, 0.99f * W}) {
+      const eng::Vec3 on = cam->ScreenToWorldPoint({x, inside, 0});
+      const eng::Vec3 off = cam->ScreenToWorldPoint({x, above, 0});
+      eng::Collider2D* hit = eng::Physics2D::OverlapPoint({on.x, on.y}, views);
+      EXPECT_TRUE(hit && hit == strip->mh_collider_2D) << what << " x " << x;
+      EXPECT_NE(eng::Physics2D::OverlapPoint({off.x, off.y}, views), strip->mh_collider_2D) << what << " x " << x;
+      eng::RaycastHit ray;
+      EXPECT_TRUE(eng::Physics::Raycast(cam->ScreenPointToRay({x, inside, 0}), ray, 100, views) &&
+                  ray.collider == strip->mh_collider_3D)
+          << what << " x " << x;
+    }
+  }
 }
 
 }  // namespace

@@ -426,6 +426,21 @@ def anim_states(sheet, kind, has):
     legs = [n for n in ("LegF", "LegB", "LegF2", "LegB2") if n in P]
     arms = [n for n in ("ArmF", "ArmB", "WingF", "WingB") if n in P]
     biped = sheet.get("rig") == "biped"
+    drop = sheet["small"].get("seat_pose_drop", 0.05)
+    haunch = 1  # the hind legs' length while seated (folded under the rump)
+    # Seated: the body leans back a little and the legs swing forward over the seat.
+    fold = [(-28 if biped else -18) if i % 2 == 0 else (-40 if biped else -55) for i in range(len(legs))]
+    tilt = 0 if biped else -6
+    if not biped and kind.startswith("small_"):
+        # A four-legged patient on a bench sits up: the front rises, the rump goes down onto
+        # the seat with the hind legs folded under it, and the front legs stand straight
+        # down in front of the seat (the sheet may tune the pose).
+        pose = dict({"tilt": -16, "drop": 0.05, "front": 16, "hind": -75, "haunch": 0.55},
+                    **sheet["small"].get("seat_pose", {}))
+        tilt, drop = pose["tilt"], pose["drop"]
+        fold = [pose["front"] if n.startswith("LegF") else pose["hind"] for n in legs]
+        haunch = pose["haunch"]
+    hind = [n for n in legs if n.startswith("LegB")] if haunch != 1 else []
 
     def tr(name, prop, keys):
         p = R if name == "Rig" else path(name)
@@ -441,6 +456,8 @@ def anim_states(sheet, kind, has):
         out = []
         for n in legs + arms:
             out += tr(n, "rotation.z", k((0, 0)))
+        for n in hind:
+            out += tr(n, "scale.y", k((0, 1)))
         return out
 
     def base_pose():
@@ -478,13 +495,11 @@ def anim_states(sheet, kind, has):
             tr("Rig", "rotation.z", k((0, -2), (0.25, 2), (0.5, -2))) if biped else [],
             tr("Head", "rotation.z", k((0, 2), (0.25, -2), (0.5, 2))),
             tr("Tail", "rotation.z", k((0, -10), (0.25, 10), (0.5, -10))))}
-    drop = sheet["small"].get("seat_pose_drop", 0.05)
-    # Seated: the body leans back a little and the legs swing forward over the seat.
-    fold = [(-28 if biped else -18) if i % 2 == 0 else (-40 if biped else -55) for i in range(len(legs))]
-    tilt = 0 if biped else -6
     seat_legs = []
     for i, n in enumerate(legs):
         seat_legs += tr(n, "rotation.z", k((0, 0), (0.35, fold[i])))
+    for n in hind:
+        seat_legs += tr(n, "scale.y", k((0, 1), (0.35, haunch)))
     seat_legs += tr("Rig", "rotation.z", k((0, 0), (0.35, tilt)))
     seat_end = merge(base_pose(), rest_legs(), seat_legs,
                      tr("Rig", "position.y", k((0, 0), (0.2, -drop * 1.2), (0.35, -drop))))
@@ -493,6 +508,8 @@ def anim_states(sheet, kind, has):
     seated_idle_legs = tr("Rig", "rotation.z", k((0, tilt)))
     for i, n in enumerate(legs):
         seated_idle_legs += tr(n, "rotation.z", k((0, fold[i])))
+    for n in hind:
+        seated_idle_legs += tr(n, "scale.y", k((0, haunch)))
     seated = {"length": 2.6, "loop": True, "tracks": merge(base_pose(), rest_legs(), seated_idle_legs,
               tr("Rig", "position.y", k((0, -drop))),
               tr("Rig", "scale.y", k((0, 1), (1.3, 1.02), (2.6, 1))),
@@ -502,6 +519,8 @@ def anim_states(sheet, kind, has):
     stand_legs = tr("Rig", "rotation.z", k((0, tilt), (0.3, 0)))
     for i, n in enumerate(legs):
         stand_legs += tr(n, "rotation.z", k((0, fold[i]), (0.3, 0)))
+    for n in hind:
+        stand_legs += tr(n, "scale.y", k((0, haunch), (0.3, 1)))
     standup = {"length": 0.3, "loop": False, "tracks": merge(base_pose(), rest_legs(), stand_legs,
                tr("Rig", "position.y", k((0, -drop), (0.18, 0.02), (0.3, 0))))}
     happy = {"length": 0.8, "loop": False, "tracks": merge(base_pose(), rest_legs(),

@@ -302,6 +302,14 @@ def mouth_and_pointer(sheet, nodes, plan):
     return mouth, "Pointer"
 
 
+def frames_place(eyes):
+    """Spectacle frames sit on the eyes: their one mark is the middle of the eye places
+    (of the one eye of a patient seen from the side)."""
+    part = eyes[0][2]
+    on = [e for e in eyes if e[2] == part]
+    return [round(sum(e[0] for e in on) / len(on), 3), round(sum(e[1] for e in on) / len(on), 3), part]
+
+
 def marks_for(sheet, size, nodes):
     """Candidate marks (and damage sprites) of the close-up look, as children of their
     parts, so that they move with the rig."""
@@ -309,6 +317,8 @@ def marks_for(sheet, size, nodes):
     marks = {}
     damages = []
     for kind_name, places in sorted(sheet.get("marks", {}).items()):
+        if kind_name == "face" and sheet.get("marks", {}).get("eyes"):
+            places = [frames_place(sheet["marks"]["eyes"])]
         for i, pl in enumerate(places):
             node, pos, r = place_on_part(sheet, pivots, nodes, pl, "mark %s %d" % (kind_name, i))
             name = "Mark_%s_%d" % (kind_name, i)

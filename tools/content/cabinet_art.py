@@ -36,10 +36,13 @@ PICTURES = {
   <rect x="8" y="8" width="44" height="154" rx="9" fill="#f3f7fa"/>"""),
     # A bandage roll: a white roll with a loose end.
     "bandage_roll.svg": (64, 64, """
-  <path d="M40 40 L58 56 L52 60 L34 44 Z" fill="#ffffff" stroke="#c9d3da" stroke-width="2"/>
-  <circle cx="30" cy="30" r="22" fill="#ffffff" stroke="#c9d3da" stroke-width="3"/>
-  <circle cx="30" cy="30" r="15" fill="#f1f4f6" stroke="#dfe5ea" stroke-width="2"/>
-  <circle cx="30" cy="30" r="7" fill="#c9d3da"/>"""),
+  <path d="M38 44 L50 44 Q55 52 51 61 L39 61 Q43 52 38 44 Z" fill="#ffffff" stroke="#c9d3da" stroke-width="2"/>
+  <path d="M14 14 L48 14 A8 16 0 0 1 48 46 L14 46 Z" fill="#ffffff" stroke="#c9d3da" stroke-width="2.5"/>
+  <g stroke="#e3e9ee" stroke-width="1.5"><path d="M20 20 L46 20"/><path d="M20 40 L46 40"/></g>
+  <g fill="#e8433a"><rect x="29" y="23" width="6" height="14" rx="1"/><rect x="25" y="27" width="14" height="6" rx="1"/></g>
+  <ellipse cx="14" cy="30" rx="8" ry="16" fill="#f1f4f6" stroke="#c9d3da" stroke-width="2.5"/>
+  <ellipse cx="14" cy="30" rx="5" ry="10" fill="none" stroke="#dfe5ea" stroke-width="1.5"/>
+  <ellipse cx="14" cy="30" rx="2.5" ry="5" fill="#c9d3da"/>"""),
     # The tweezers' fixed arm and moving jaw (pivot at the top).
     "tweezers_arm.svg": (24, 96, """
   <path d="M10 2 L16 2 L14 92 L11 94 Z" fill="#b9c6cf" stroke="#7d8e9a" stroke-width="2"/>"""),

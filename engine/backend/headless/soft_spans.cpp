@@ -221,6 +221,17 @@ __attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& 
     }
     if (!full) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, cover16), 8);
     uint32_t* out = row + g;
+    if constexpr (!Additive) {
+      if (full) {
+        // Four opaque pixels replace what is there: no need to read it.
+        __m128i packed = _mm_packus_epi16(_mm256_castsi256_si128(e), _mm256_extracti128_si256(e, 1));
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(packed, opaque), opaque)) == 0xffff) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+          continue;
+        }
+      }
+    }
     const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(n), lane);
     __m128i d8 = n == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(out))
                         : _mm_maskload_epi32(reinterpret_cast<const int*>(out), keep);
@@ -377,6 +388,14 @@ void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m
       xi1 = std::clamp(static_cast<int>(Floor(b)) + 1, xi0, xo1);
     }
     uint32_t* row = dst + static_cast<std::ptrdiff_t>(y) * stride;
+    // The row two below is fetched while this one is drawn: sprites come in their draw
+    // order, scattered over a surface larger than the cache, so a row's first touch
+    // would otherwise wait for memory.
+    if (y + 2 < y1) {
+      const uint32_t* ahead = row + 2 * static_cast<std::ptrdiff_t>(stride);
+      for (int x = xo0; x < xo1; x += 16) __builtin_prefetch(ahead + x, 1);
+      __builtin_prefetch(ahead + xo1 - 1, 1);
+    }
     auto band = [&](int x) -> uint32_t {
       double xc = x + 0.5, k = 1;
       for (int i = 0; i < m; ++i) {

@@ -110,6 +110,19 @@ template <class T> class Types::Builder {
     Replace(std::move(d));
     return *this;
   }
+  // A field kept inside a record of the component: `get` reaches its storage (parsed,
+  // and its references remapped on a copy, like a member's).
+  template <class V> Builder& field(std::string name, V& (*get)(T&)) {
+    FieldDesc d;
+    d.name = name;
+    d.parse = [get](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+      return FieldTraits<V>::Parse(j, get(static_cast<T&>(c)), ctx);
+    };
+    if constexpr (HasRemap<V>::value)
+      d.remap = [get](Component& c, const ObjectRemap& m) { FieldTraits<V>::Remap(get(static_cast<T&>(c)), m); };
+    Replace(std::move(d));
+    return *this;
+  }
   // A field set through a function (for values kept in another form).
   Builder& field(std::string name, std::function<bool(T&, const nlohmann::json&, FieldContext&)> setter) {
     FieldDesc d;

@@ -703,16 +703,7 @@ void Doctor_Cloud::Spawn() {
 eng::Routine Doctor_Cloud::ISpawn() {
   if (m_Aidcar_mover && m_Aidcar_mover->m_Point1 && m_Aidcar_mover->transform())
     m_Aidcar_mover->transform()->setPosition(m_Aidcar_mover->m_Point1->position());
-  if (m_PhoneShaker) m_PhoneShaker->SetObjActive(false);
-  if (m_Cloud_scale) {
-    m_Cloud_scale->SetObjActive(true);
-    m_Cloud_scale->StartScale(true);
-  }
-  co_await eng::WaitSeconds((m_Cloud_scale ? m_Cloud_scale->m_TimeScale : 0) + 0.1f);
-  if (m_PhoneScaler) {
-    m_PhoneScaler->SetObjActive(true);
-    m_PhoneScaler->StartScale(true);
-  }
+  co_await IPopUpBubble(m_Cloud_scale, m_PhoneScaler, m_PhoneShaker);
   co_await eng::WaitSeconds((m_PhoneScaler ? m_PhoneScaler->m_TimeScale : 0) + 0.1f);
   if (m_PhoneShaker) {
     m_PhoneShaker->SetObjActive(true);

@@ -81,18 +81,20 @@ void Flower_Cloud::Spawn() {
   StartRoutine(ISpawn(), "ISpawn");
 }
 
-eng::Routine Flower_Cloud::ISpawn() {
-  if (m_PhoneShaker) m_PhoneShaker->SetObjActive(false);
-  if (m_Cloud_scale) {
-    m_Cloud_scale->SetObjActive(true);
-    m_Cloud_scale->StartScale(true);
+eng::Routine IPopUpBubble(TimeScale* bubble, TimeScale* icon, Obj_Shaker* shaker) {
+  if (shaker) shaker->SetObjActive(false);
+  if (bubble) {
+    bubble->SetObjActive(true);
+    bubble->StartScale(true);
   }
-  co_await eng::WaitSeconds((m_Cloud_scale ? m_Cloud_scale->m_TimeScale : 0) + 0.1f);
-  if (m_PhoneScaler) {
-    m_PhoneScaler->SetObjActive(true);
-    m_PhoneScaler->StartScale(true);
+  co_await eng::WaitSeconds((bubble ? bubble->m_TimeScale : 0) + 0.1f);
+  if (icon) {
+    icon->SetObjActive(true);
+    icon->StartScale(true);
   }
 }
+
+eng::Routine Flower_Cloud::ISpawn() { co_await IPopUpBubble(m_Cloud_scale, m_PhoneScaler, m_PhoneShaker); }
 
 void Flower_Cloud::Touched() {
   if (!Showing() || ScaleX() < 0.1f) return;

@@ -42,6 +42,11 @@ class Flower_script : public GameObj_Base {
   void SetStage(int stage);
 };
 
+// How a speech bubble pops up (the chores' bubble and the doctor's phone-call bubble):
+// the shaker hidden, the bubble shown and scaled up, 0.1 s after its scale the icon in
+// it shown and scaled up. The caller goes on right after the icon starts growing.
+eng::Routine IPopUpBubble(TimeScale* bubble, TimeScale* icon, Obj_Shaker* shaker);
+
 // The bubble that asks for help (both chores use one).
 class Flower_Cloud : public GameObj_Base {
   ENG_COMPONENT(Flower_Cloud)

@@ -95,12 +95,16 @@ int RoadTrip_manager::PiecesFor(float spacing) const {
   return static_cast<int>(std::ceil(W / spacing)) + 1;
 }
 
-void RoadTrip_manager::LayOut(eng::Transform* parent, std::vector<eng::GameObject*>& pieces, float& nextX,
-                              float spacing, float leftX) {
-  if (parent) parent->setLocalPosition({0, 0, 0});
-  nextX = leftX - spacing;
-  for (eng::GameObject* p : pieces)
+void RoadTrip_manager::LayOut(CRoadLayer& layer) const {
+  if (layer.parent) layer.parent->setLocalPosition({0, 0, 0});
+  layer.x = LeftX() - layer.delta;
+  for (eng::GameObject* p : layer.pieces)
     if (p) p->SetActive(false);
+}
+
+void RoadTrip_manager::PlaceNext(CRoadLayer& layer) {
+  layer.x += layer.delta;
+  PlaceFirstFree(layer.pieces, 0, layer.x);
 }
 
 bool RoadTrip_manager::PlaceFirstFree(std::vector<eng::GameObject*>& pieces, size_t from, float x) {
@@ -126,28 +130,25 @@ void RoadTrip_manager::Init_AtStart() {
   b_help_running_ = false;
 
   Init_Road();
-  for (int i = PiecesFor(f_road_delta); i > 0; --i) New_Road();
+  for (int i = PiecesFor(m_Road.delta); i > 0; --i) New_Road();
   Init_Static_grass();
   Init_Grass_Front();
-  for (int i = PiecesFor(f_grass_front_delta); i > 0; --i) New_Grass_Front();
+  for (int i = PiecesFor(m_GrassFront.delta); i > 0; --i) New_Grass_Front();
   Init_Houses_Front();
-  for (int i = PiecesFor(f_houses_front_delta); i > 0; --i) New_Houses_Front(0);
+  for (int i = PiecesFor(m_HousesFront.delta); i > 0; --i) New_Houses_Front(0);
   Init_Bush_back();
-  for (int i = PiecesFor(f_Bush_back_delta); i > 0; --i) New_Bush_back();
+  for (int i = PiecesFor(m_BushBack.delta); i > 0; --i) New_Bush_back();
   Init_Houses_Back();
-  for (int i = PiecesFor(f_houses_back_delta); i > 0; --i) New_Houses_Back();
+  for (int i = PiecesFor(m_HousesBack.delta); i > 0; --i) New_Houses_Back();
   Init_Clouds();
-  for (int i = PiecesFor(f_clouds_delta); i > 0; --i) New_Clouds();
+  for (int i = PiecesFor(m_Clouds.delta); i > 0; --i) New_Clouds();
 
   if (m_PlayerCar) m_PlayerCar->CarEnable(false);
   Game_Manager::Init_AtStart();
 }
 
-void RoadTrip_manager::Init_Road() { LayOut(m_Road_parent, m_roads, f_road_X, f_road_delta, LeftX()); }
-void RoadTrip_manager::New_Road() {
-  f_road_X += f_road_delta;
-  PlaceFirstFree(m_roads, 0, f_road_X);
-}
+void RoadTrip_manager::Init_Road() { LayOut(m_Road); }
+void RoadTrip_manager::New_Road() { PlaceNext(m_Road); }
 
 void RoadTrip_manager::Init_Static_grass() {
   const float left = LeftX();
@@ -160,22 +161,24 @@ void RoadTrip_manager::Init_Static_grass() {
 }
 
 void RoadTrip_manager::Init_Grass_Front() {
-  LayOut(m_Grass_front_parent, m_grass_fronts, f_grass_front_X, f_grass_front_delta, LeftX());
+  LayOut(m_GrassFront);
   if (m_grass_fronts_finish) m_grass_fronts_finish->SetActive(false);
 }
 
 void RoadTrip_manager::New_Grass_Front() {
-  f_grass_front_X += f_grass_front_delta;
-  if (f_grass_front_X < f_Finish_X) {
-    PlaceFirstFree(m_grass_fronts, 0, f_grass_front_X);
-  } else if (m_grass_fronts_finish && !m_grass_fronts_finish->activeSelf()) {
-    SetLocalX(m_grass_fronts_finish, f_grass_front_X);
+  if (m_GrassFront.x + m_GrassFront.delta < f_Finish_X) {
+    PlaceNext(m_GrassFront);
+    return;
+  }
+  m_GrassFront.x += m_GrassFront.delta;
+  if (m_grass_fronts_finish && !m_grass_fronts_finish->activeSelf()) {
+    SetLocalX(m_grass_fronts_finish, m_GrassFront.x);
     m_grass_fronts_finish->SetActive(true);
   }
 }
 
 void RoadTrip_manager::Init_Houses_Front() {
-  LayOut(m_Houses_front_parent, m_houses_fronts, f_houses_front_X, f_houses_front_delta, LeftX());
+  LayOut(m_HousesFront);
   for (CRoadFinal& f : m_houses_final) {
     if (f._final_house) f._final_house->SetActive(false);
     if (f._cloud) f._cloud->SetObjActive(false);
@@ -183,33 +186,22 @@ void RoadTrip_manager::Init_Houses_Front() {
 }
 
 void RoadTrip_manager::New_Houses_Front(int _first) {
-  f_houses_front_X += f_houses_front_delta;
-  if (f_houses_front_X < f_Finish_X) {
-    PlaceFirstFree(m_houses_fronts, static_cast<size_t>(std::max(0, _first)), f_houses_front_X);
+  m_HousesFront.x += m_HousesFront.delta;
+  if (m_HousesFront.x < f_Finish_X) {
+    PlaceFirstFree(m_HousesFront.pieces, static_cast<size_t>(std::max(0, _first)), m_HousesFront.x);
   } else if (i_random_final_house < 0) {
     RandomFinishHouse();
   }
 }
 
-void RoadTrip_manager::Init_Bush_back() { LayOut(m_Bush_back_parent, m_Bush_backs, f_Bush_back_X, f_Bush_back_delta, LeftX()); }
-void RoadTrip_manager::New_Bush_back() {
-  f_Bush_back_X += f_Bush_back_delta;
-  PlaceFirstFree(m_Bush_backs, 0, f_Bush_back_X);
-}
+void RoadTrip_manager::Init_Bush_back() { LayOut(m_BushBack); }
+void RoadTrip_manager::New_Bush_back() { PlaceNext(m_BushBack); }
 
-void RoadTrip_manager::Init_Houses_Back() {
-  LayOut(m_Houses_back_parent, m_houses_backs, f_houses_back_X, f_houses_back_delta, LeftX());
-}
-void RoadTrip_manager::New_Houses_Back() {
-  f_houses_back_X += f_houses_back_delta;
-  PlaceFirstFree(m_houses_backs, 0, f_houses_back_X);
-}
+void RoadTrip_manager::Init_Houses_Back() { LayOut(m_HousesBack); }
+void RoadTrip_manager::New_Houses_Back() { PlaceNext(m_HousesBack); }
 
-void RoadTrip_manager::Init_Clouds() { LayOut(m_Clouds_parent, m_clouds, f_clouds_X, f_clouds_delta, LeftX()); }
-void RoadTrip_manager::New_Clouds() {
-  f_clouds_X += f_clouds_delta;
-  PlaceFirstFree(m_clouds, 0, f_clouds_X);
-}
+void RoadTrip_manager::Init_Clouds() { LayOut(m_Clouds); }
+void RoadTrip_manager::New_Clouds() { PlaceNext(m_Clouds); }
 
 void RoadTrip_manager::RandomFinishHouse() {
   const int n = static_cast<int>(m_houses_final.size());
@@ -238,7 +230,7 @@ void RoadTrip_manager::RandomFinishHouse() {
   Global::i_last_road_animal = i;
   CRoadFinal& f = m_houses_final[static_cast<size_t>(i)];
   if (f._final_house) {
-    SetLocalX(f._final_house, f_houses_front_X);
+    SetLocalX(f._final_house, m_HousesFront.x);
     f._final_house->SetActive(true);
   }
   if (m_Animal_movePoints.size() >= 2 && f._animalSpawnPoint) {
@@ -274,19 +266,15 @@ void RoadTrip_manager::PieceLeft(eng::GameObject* piece) {
 
 void RoadTrip_manager::LateUpdate() {
   f_last_delta_time = (f_last_delta_time + mTimer::dt) / 2;
-  auto move = [](eng::Transform* parent, eng::Vec3 delta) {
-    if (parent) parent->setPosition(parent->position() + delta);
+  auto move = [](CRoadLayer& layer, float k) {
+    if (layer.parent) layer.parent->setPosition(layer.parent->position() + layer.speed * k);
   };
   if (b_Playing) {
     const float k = f_last_delta_time * f_Move_speed_cur / f_Move_speed_def;
-    move(m_Road_parent, m_road_speed * k);
-    move(m_Grass_front_parent, m_grass_front_speed * k);
-    move(m_Houses_front_parent, m_houses_front_speed * k);
-    move(m_Bush_back_parent, m_Bush_back_speed * k);
-    move(m_Houses_back_parent, m_houses_back_speed * k);
-    move(m_Clouds_parent, m_clouds_speed * k);
+    for (CRoadLayer* layer : {&m_Road, &m_GrassFront, &m_HousesFront, &m_BushBack, &m_HousesBack, &m_Clouds})
+      move(*layer, k);
   } else {
-    move(m_Clouds_parent, m_clouds_speed * (f_last_delta_time * 0.1f));
+    move(m_Clouds, f_last_delta_time * 0.1f);
   }
 }
 
@@ -603,12 +591,12 @@ void Player_Car::LateUpdate() {
 
 void Player_Car::SlowDownCar() {
   if (!m_manager) return;
-  if (m_obstale_car && m_manager->m_road_speed.x != 0) {
+  if (m_obstale_car && m_manager->m_Road.speed.x != 0) {
     // A car standing behind an obstacle keeps its speed setting but does not move:
     // the ambulance waits behind it instead of driving through it.
     auto* car = dynamic_cast<Road_Obstacle_Car*>(m_obstale_car);
     const float pace = car && car->b_block_move ? 0.0f : m_obstale_car->f_move_speed.x;
-    m_manager->f_Move_speed_cur = std::fabs(pace / m_manager->m_road_speed.x);
+    m_manager->f_Move_speed_cur = std::fabs(pace / m_manager->m_Road.speed.x);
   } else
     m_manager->f_Move_speed_cur = m_manager->f_Move_speed_def;
 }

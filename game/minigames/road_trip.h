@@ -59,6 +59,18 @@ int RoadRandomIndex(int n);
 // off while it runs. Shared by the ambulance and the traffic cars.
 eng::Routine IChangeRoad(GameObj_Base* car, float _offsetY, float _offsetZ, float changeTime);
 
+// A strip of scenery that scrolls past the road: its parent moves every late step, its
+// pieces stand `delta` apart and a piece that leaves on the left comes back after the
+// last one placed (at `x`).
+struct CRoadLayer {
+  explicit CRoadLayer(float spacing = 1) : delta(spacing) {}
+  eng::Transform* parent = nullptr;
+  std::vector<eng::GameObject*> pieces;
+  eng::Vec3 speed{-0.5f, 0, 0};
+  float x = 0;
+  float delta = 1;
+};
+
 class RoadTrip_manager : public Game_Manager {
   ENG_COMPONENT(RoadTrip_manager)
  public:
@@ -67,44 +79,20 @@ class RoadTrip_manager : public Game_Manager {
   Road_Detector* m_Road_Detector = nullptr;
   Player_Car* m_PlayerCar = nullptr;
 
-  eng::Transform* m_Road_parent = nullptr;
-  std::vector<eng::GameObject*> m_roads;
-  eng::Vec3 m_road_speed{-0.5f, 0, 0};
-  float f_road_X = 0;
-  float f_road_delta = 3.95f;
-
+  // The strips of scenery that scroll past, nearest first after the road. The scene
+  // names each strip's fields: m_Road_parent, m_roads, m_road_speed, f_road_delta;
+  // m_Grass_front_parent, m_grass_fronts, m_grass_front_speed, f_grass_front_delta (and
+  // m_grass_fronts_finish); m_Houses_front_parent, m_houses_fronts, ...; m_Bush_back_parent,
+  // m_Bush_backs, ...; m_Houses_back_parent, m_houses_backs, ...; m_Clouds_parent,
+  // m_clouds, m_clouds_speed, f_clouds_delta.
+  CRoadLayer m_Road{3.95f};
   std::vector<eng::Transform*> m_Static_Grass;
-
-  eng::Transform* m_Grass_front_parent = nullptr;
-  std::vector<eng::GameObject*> m_grass_fronts;
+  CRoadLayer m_GrassFront;
   eng::GameObject* m_grass_fronts_finish = nullptr;
-  eng::Vec3 m_grass_front_speed{-0.5f, 0, 0};
-  float f_grass_front_X = 0;
-  float f_grass_front_delta = 1;
-
-  eng::Transform* m_Houses_front_parent = nullptr;
-  std::vector<eng::GameObject*> m_houses_fronts;
-  eng::Vec3 m_houses_front_speed{-0.5f, 0, 0};
-  float f_houses_front_X = 0;
-  float f_houses_front_delta = 1;
-
-  eng::Transform* m_Bush_back_parent = nullptr;
-  std::vector<eng::GameObject*> m_Bush_backs;
-  eng::Vec3 m_Bush_back_speed{-0.5f, 0, 0};
-  float f_Bush_back_X = 0;
-  float f_Bush_back_delta = 1.9f;
-
-  eng::Transform* m_Houses_back_parent = nullptr;
-  std::vector<eng::GameObject*> m_houses_backs;
-  eng::Vec3 m_houses_back_speed{-0.5f, 0, 0};
-  float f_houses_back_X = 0;
-  float f_houses_back_delta = 1;
-
-  eng::Transform* m_Clouds_parent = nullptr;
-  std::vector<eng::GameObject*> m_clouds;
-  eng::Vec3 m_clouds_speed{-0.5f, 0, 0};
-  float f_clouds_X = 0;
-  float f_clouds_delta = 1;
+  CRoadLayer m_HousesFront;
+  CRoadLayer m_BushBack{1.9f};
+  CRoadLayer m_HousesBack;
+  CRoadLayer m_Clouds;
 
   float f_Move_speed_def = 1;
   float f_Move_speed_cur = 1;
@@ -154,8 +142,11 @@ class RoadTrip_manager : public Game_Manager {
  private:
   // The pieces count for the visible width W of the screen.
   int PiecesFor(float spacing) const;
-  static void LayOut(eng::Transform* parent, std::vector<eng::GameObject*>& pieces, float& nextX, float spacing,
-                     float leftX);
+  // A strip back at the start: its parent home, every piece hidden, the next piece at
+  // the left edge.
+  void LayOut(CRoadLayer& layer) const;
+  // The strip's next piece, `delta` after its last one.
+  static void PlaceNext(CRoadLayer& layer);
   static bool PlaceFirstFree(std::vector<eng::GameObject*>& pieces, size_t from, float x);
   void ShowHelp(size_t entry);
   float LeftX() const;

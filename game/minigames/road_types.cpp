@@ -19,17 +19,31 @@ namespace {
 template <class T> using Setter = std::function<bool(T&, const nlohmann::json&, eng::FieldContext&)>;
 
 // A float the code divides by or steps with: it must be above zero.
+bool PositiveInto(const nlohmann::json& j, float& into, eng::FieldContext& c) {
+  float v = 0;
+  if (!eng::FieldTraits<float>::Parse(j, v, c)) return false;
+  if (!(v > 0)) {
+    c.error = "must be above 0, got " + j.dump();
+    return false;
+  }
+  into = v;
+  return true;
+}
+
 template <class T, class C> Setter<T> Positive(float C::*member) {
-  return [member](T& t, const nlohmann::json& j, eng::FieldContext& c) {
-    float v = 0;
-    if (!eng::FieldTraits<float>::Parse(j, v, c)) return false;
-    if (!(v > 0)) {
-      c.error = "must be above 0, got " + j.dump();
-      return false;
-    }
-    t.*member = v;
-    return true;
-  };
+  return [member](T& t, const nlohmann::json& j, eng::FieldContext& c) { return PositiveInto(j, t.*member, c); };
+}
+
+// The scene fields of one strip of scenery, by the names the scene gives them.
+template <CRoadLayer RoadTrip_manager::*L>
+void AddLayer(eng::Types::Builder<RoadTrip_manager>& b, const char* parent, const char* pieces, const char* speed,
+              const char* delta) {
+  b.field(parent, +[](RoadTrip_manager& r) -> eng::Transform*& { return (r.*L).parent; });
+  b.field(pieces, +[](RoadTrip_manager& r) -> std::vector<eng::GameObject*>& { return (r.*L).pieces; });
+  b.field(speed, +[](RoadTrip_manager& r) -> eng::Vec3& { return (r.*L).speed; });
+  b.field(delta, Setter<RoadTrip_manager>([](RoadTrip_manager& r, const nlohmann::json& j, eng::FieldContext& c) {
+            return PositiveInto(j, (r.*L).delta, c);
+          }));
 }
 
 }  // namespace
@@ -37,38 +51,25 @@ template <class T, class C> Setter<T> Positive(float C::*member) {
 void RegisterRoadTypes() {
   using eng::Types;
 
-  Types::Add<RoadTrip_manager>("RoadTrip_manager")
-      .inherits<Game_Manager>()
+  auto trip = Types::Add<RoadTrip_manager>("RoadTrip_manager");
+  trip.inherits<Game_Manager>()
       .field("m_Hospital", &RoadTrip_manager::m_Hospital)
       .field("m_Item_Randomizer", &RoadTrip_manager::m_Item_Randomizer)
       .field("m_Road_Detector", &RoadTrip_manager::m_Road_Detector)
       .field("m_PlayerCar", &RoadTrip_manager::m_PlayerCar)
-      .field("m_Road_parent", &RoadTrip_manager::m_Road_parent)
-      .field("m_roads", &RoadTrip_manager::m_roads)
-      .field("m_road_speed", &RoadTrip_manager::m_road_speed)
-      .field("f_road_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_road_delta))
       .field("m_Static_Grass", &RoadTrip_manager::m_Static_Grass)
-      .field("m_Grass_front_parent", &RoadTrip_manager::m_Grass_front_parent)
-      .field("m_grass_fronts", &RoadTrip_manager::m_grass_fronts)
-      .field("m_grass_fronts_finish", &RoadTrip_manager::m_grass_fronts_finish)
-      .field("m_grass_front_speed", &RoadTrip_manager::m_grass_front_speed)
-      .field("f_grass_front_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_grass_front_delta))
-      .field("m_Houses_front_parent", &RoadTrip_manager::m_Houses_front_parent)
-      .field("m_houses_fronts", &RoadTrip_manager::m_houses_fronts)
-      .field("m_houses_front_speed", &RoadTrip_manager::m_houses_front_speed)
-      .field("f_houses_front_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_houses_front_delta))
-      .field("m_Bush_back_parent", &RoadTrip_manager::m_Bush_back_parent)
-      .field("m_Bush_backs", &RoadTrip_manager::m_Bush_backs)
-      .field("m_Bush_back_speed", &RoadTrip_manager::m_Bush_back_speed)
-      .field("f_Bush_back_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_Bush_back_delta))
-      .field("m_Houses_back_parent", &RoadTrip_manager::m_Houses_back_parent)
-      .field("m_houses_backs", &RoadTrip_manager::m_houses_backs)
-      .field("m_houses_back_speed", &RoadTrip_manager::m_houses_back_speed)
-      .field("f_houses_back_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_houses_back_delta))
-      .field("m_Clouds_parent", &RoadTrip_manager::m_Clouds_parent)
-      .field("m_clouds", &RoadTrip_manager::m_clouds)
-      .field("m_clouds_speed", &RoadTrip_manager::m_clouds_speed)
-      .field("f_clouds_delta", Positive<RoadTrip_manager>(&RoadTrip_manager::f_clouds_delta))
+      .field("m_grass_fronts_finish", &RoadTrip_manager::m_grass_fronts_finish);
+  AddLayer<&RoadTrip_manager::m_Road>(trip, "m_Road_parent", "m_roads", "m_road_speed", "f_road_delta");
+  AddLayer<&RoadTrip_manager::m_GrassFront>(trip, "m_Grass_front_parent", "m_grass_fronts", "m_grass_front_speed",
+                                            "f_grass_front_delta");
+  AddLayer<&RoadTrip_manager::m_HousesFront>(trip, "m_Houses_front_parent", "m_houses_fronts", "m_houses_front_speed",
+                                             "f_houses_front_delta");
+  AddLayer<&RoadTrip_manager::m_BushBack>(trip, "m_Bush_back_parent", "m_Bush_backs", "m_Bush_back_speed",
+                                          "f_Bush_back_delta");
+  AddLayer<&RoadTrip_manager::m_HousesBack>(trip, "m_Houses_back_parent", "m_houses_backs", "m_houses_back_speed",
+                                            "f_houses_back_delta");
+  AddLayer<&RoadTrip_manager::m_Clouds>(trip, "m_Clouds_parent", "m_clouds", "m_clouds_speed", "f_clouds_delta");
+  trip
       .field("f_Move_speed_def", Positive<RoadTrip_manager>(&RoadTrip_manager::f_Move_speed_def))
       .field("f_Finish_X", &RoadTrip_manager::f_Finish_X)
       .field("m_houses_final", &RoadTrip_manager::m_houses_final)

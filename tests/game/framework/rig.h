@@ -167,7 +167,7 @@ struct Fixture : ::testing::Test {
     eng::trace::ClearCaptured();
     link = std::make_unique<game::FacadeSdkLink>(game::FacadeServices{
         [](sdk::DL_OnDone d) { d(); }, [this] { return &ads; }, [this] { return &fader; },
-        [this] { return &center; }});
+        [this] { return &center; }, [] { return static_cast<sdk::IZelkAdsGet*>(nullptr); }});
     game::SdkLink::Set(link.get());
     world = std::make_unique<eng::World>();
     eng::Resources::SetRoot("/nonexistent-assets");  // clips come from the tests' own tables

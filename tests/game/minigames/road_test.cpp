@@ -86,11 +86,11 @@ struct Road : rig::SceneFixture {
     sm->m_AnchorLeft = Node("AnchorLeft", nullptr, {-2, 0, 0})->transform();
     sm->m_AnchorRight = Node("AnchorRight", nullptr, {2, 0, 0})->transform();
     trip = static_cast<RoadTrip_manager*>(road);
-    trip->m_road_speed = {-0.5f, 0, 0};
+    trip->m_Road.speed = {-0.5f, 0, 0};
     eng::Transform* root = trip->transform();
     for (int i = 0; i < 3; ++i) lanes[i] = Node("Lane", root, {-1.25f, laneY[i], 0.3f - 0.1f * i})->transform();
     eng::GameObject* roadParent = Node("Road", root);
-    trip->m_Road_parent = roadParent->transform();
+    trip->m_Road.parent = roadParent->transform();
     eng::GameObject* handler = Node("Items", roadParent->transform());
     spawner = handler->AddComponent<Road_Items_Randomizer>();
     spawner->m_Item_handler = handler->transform();
@@ -453,12 +453,12 @@ struct RoadLayout : Road {
       }
     };
     eng::Transform* unused = nullptr;
-    trip->m_roads.clear();
-    layer("Grass", trip->m_grass_fronts, "Grass_front", trip->m_Grass_front_parent);
-    layer("Houses", trip->m_houses_fronts, "Houses_front", trip->m_Houses_front_parent);
-    layer("Clouds", trip->m_clouds, "Clouds", trip->m_Clouds_parent);
+    trip->m_Road.pieces.clear();
+    layer("Grass", trip->m_GrassFront.pieces, "Grass_front", trip->m_GrassFront.parent);
+    layer("Houses", trip->m_HousesFront.pieces, "Houses_front", trip->m_HousesFront.parent);
+    layer("Clouds", trip->m_Clouds.pieces, "Clouds", trip->m_Clouds.parent);
     (void)unused;
-    finishGrass = Node("Finish", trip->m_Grass_front_parent);
+    finishGrass = Node("Finish", trip->m_GrassFront.parent);
     trip->m_grass_fronts_finish = finishGrass;
   }
   int Active(const std::vector<eng::GameObject*>& list) {
@@ -481,20 +481,20 @@ TEST_F(RoadLayout, LayersFillTheScreenOnEveryWidthAndRecycleToTheRight) {
     eng::Screen::SetSize(s.w, s.h);
     trip->f_Finish_X = 100;
     trip->Init_AtStart();
-    EXPECT_EQ(Active(trip->m_grass_fronts), s.pieces);
-    EXPECT_EQ(Active(trip->m_houses_fronts), s.pieces);
+    EXPECT_EQ(Active(trip->m_GrassFront.pieces), s.pieces);
+    EXPECT_EQ(Active(trip->m_HousesFront.pieces), s.pieces);
     // Pieces from the left edge on, one spacing apart.
     for (int i = 0; i < s.pieces; ++i)
-      EXPECT_NEAR(trip->m_grass_fronts[i]->transform()->localPosition().x, -2.0f + i, 1e-5f);
+      EXPECT_NEAR(trip->m_GrassFront.pieces[i]->transform()->localPosition().x, -2.0f + i, 1e-5f);
     // The first piece leaves on the left and, the first free one of the pool, goes one
     // spacing after the last.
-    trip->PieceLeft(trip->m_grass_fronts[0]);
-    EXPECT_TRUE(trip->m_grass_fronts[0]->activeSelf());
-    EXPECT_EQ(Active(trip->m_grass_fronts), s.pieces);
-    EXPECT_NEAR(trip->m_grass_fronts[0]->transform()->localPosition().x, -2.0f + s.pieces, 1e-5f);
+    trip->PieceLeft(trip->m_GrassFront.pieces[0]);
+    EXPECT_TRUE(trip->m_GrassFront.pieces[0]->activeSelf());
+    EXPECT_EQ(Active(trip->m_GrassFront.pieces), s.pieces);
+    EXPECT_NEAR(trip->m_GrassFront.pieces[0]->transform()->localPosition().x, -2.0f + s.pieces, 1e-5f);
     // The first house of the pool comes only at the start of the trip.
-    trip->PieceLeft(trip->m_houses_fronts[0]);
-    EXPECT_FALSE(trip->m_houses_fronts[0]->activeSelf());
+    trip->PieceLeft(trip->m_HousesFront.pieces[0]);
+    EXPECT_FALSE(trip->m_HousesFront.pieces[0]->activeSelf());
     // Other tags are no pieces.
     eng::GameObject* stranger = Node("Stranger", trip->transform());
     trip->PieceLeft(stranger);
@@ -504,26 +504,26 @@ TEST_F(RoadLayout, LayersFillTheScreenOnEveryWidthAndRecycleToTheRight) {
 
 TEST_F(RoadLayout, ScrollingFollowsTheTravelSpeedAndOnlyCloudsDriftWhenStopped) {
   MakeLayers(8);
-  trip->m_grass_front_speed = {-1, 0, 0};
-  trip->m_clouds_speed = {-1, 0, 0};
+  trip->m_GrassFront.speed = {-1, 0, 0};
+  trip->m_Clouds.speed = {-1, 0, 0};
   trip->Init_AtStart();
   trip->b_Playing = true;
   trip->f_Move_speed_cur = 0.5f;
   Step(40);  // 2 s at half speed
-  EXPECT_NEAR(trip->m_Grass_front_parent->position().x, -1.0f, 0.05f);
-  EXPECT_NEAR(trip->m_Clouds_parent->position().x, -1.0f, 0.05f);
+  EXPECT_NEAR(trip->m_GrassFront.parent->position().x, -1.0f, 0.05f);
+  EXPECT_NEAR(trip->m_Clouds.parent->position().x, -1.0f, 0.05f);
   trip->b_Playing = false;
-  const float grass = trip->m_Grass_front_parent->position().x, clouds = trip->m_Clouds_parent->position().x;
+  const float grass = trip->m_GrassFront.parent->position().x, clouds = trip->m_Clouds.parent->position().x;
   Step(20);
-  EXPECT_FLOAT_EQ(trip->m_Grass_front_parent->position().x, grass);
-  EXPECT_NEAR(trip->m_Clouds_parent->position().x - clouds, -0.1f, 0.01f);  // a tenth of their speed
+  EXPECT_FLOAT_EQ(trip->m_GrassFront.parent->position().x, grass);
+  EXPECT_NEAR(trip->m_Clouds.parent->position().x - clouds, -0.1f, 0.01f);  // a tenth of their speed
 }
 
 TEST_F(RoadLayout, TheFinishPiecesComeOnceAtTheEndOfTheRoad) {
   MakeLayers(12);
   trip->f_Finish_X = 3.5f;
-  eng::GameObject* h0 = Node("House0", trip->m_Houses_front_parent);
-  eng::GameObject* h1 = Node("House1", trip->m_Houses_front_parent);
+  eng::GameObject* h0 = Node("House0", trip->m_HousesFront.parent);
+  eng::GameObject* h1 = Node("House1", trip->m_HousesFront.parent);
   trip->m_houses_final = {CRoadFinal{h0, h0->transform(), EAnimal::small_Hippo, nullptr},
                           CRoadFinal{h1, h1->transform(), EAnimal::small_Giraf, nullptr}};
   trip->Init_AtStart();  // pieces at -2 .. 3 on a 4-wide screen: the last one is past 3.5
@@ -545,7 +545,7 @@ TEST_F(RoadLayout, DestinationDrawEndsForOneHouseNoneAndRepeatsNever) {
   MakeLayers(2);
   // Two trips in a row never end at the same house; the first may end at any.
   std::vector<eng::GameObject*> houses;
-  for (int i = 0; i < 3; ++i) houses.push_back(Node("Final", trip->m_Houses_front_parent));
+  for (int i = 0; i < 3; ++i) houses.push_back(Node("Final", trip->m_HousesFront.parent));
   for (auto* h : houses) trip->m_houses_final.push_back(CRoadFinal{h, h->transform(), EAnimal::small_Hippo, nullptr});
   std::set<int> firsts;
   for (int seed = 1; seed <= 40; ++seed) {
@@ -578,7 +578,7 @@ TEST_F(RoadLayout, DestinationDrawEndsForOneHouseNoneAndRepeatsNever) {
     if (l == eng::LogLevel::Warning && m.find("destination") != std::string_view::npos) warnings.emplace_back(m);
   });
   trip->Init_AtStart();
-  trip->f_houses_front_X = trip->f_Finish_X + 1;
+  trip->m_HousesFront.x = trip->f_Finish_X + 1;
   for (int i = 0; i < 5; ++i) trip->New_Houses_Front(1);
   eng::log::SetSink(nullptr);
   EXPECT_EQ(warnings.size(), 1u);

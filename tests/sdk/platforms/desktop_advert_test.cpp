@@ -20,6 +20,7 @@
 #include "sdk/platforms/desktop_plugin.h"
 #include "sdk/platforms/main_thread.h"
 #include "tests/sdk/platforms/logging_unit.h"
+#include "tests/sdk/platforms/plugin_world.h"
 
 namespace {
 
@@ -27,30 +28,22 @@ using N = sdk::EAdNetworkType::E;
 
 using Unit = sdktest::LoggingUnit;
 
-class DesktopAdvertTest : public ::testing::Test {
+class DesktopAdvertTest : public sdktest::PluginWorldTest {
  protected:
   void SetUp() override {
-    sdk::main_thread::Mark();
-    eng::Time::Reset();
-    eng::Time::SetFixedFrameTime(0.1f);
+    PluginWorldTest::SetUp();
     eng::Screen::SetSize(1280, 720);
     eng::Input::Reset();
     plugin_.config().neverClose = true;  // a person closes it
-    eng::JavaBridge::SetInstance(&plugin_);
-    sdk::UMTD::ClearQueue();
     eng::trace::CaptureToMemory(true);
     eng::trace::ClearCaptured();
-    world_.CreateObject("Dispatcher")->AddComponent<sdk::UMTD>();
-    auto* sdkObject = world_.CreateObject("Sdk");
-    sdkObject->AddComponent<sdk::DesktopPluginPump>()->plugin = &plugin_;
-    screen_ = sdkObject->AddComponent<sdk::DesktopAdvertScreen>();
+    screen_ = world_.Find("Sdk")->AddComponent<sdk::DesktopAdvertScreen>();
     screen_->plugin = &plugin_;
   }
   void TearDown() override {
-    sdk::UMTD::ClearQueue();
     eng::Input::Reset();
     eng::trace::CaptureToMemory(false);
-    eng::JavaBridge::SetInstance(nullptr);
+    PluginWorldTest::TearDown();
   }
   void Step(int n = 1) {
     for (int i = 0; i < n; ++i) {
@@ -83,8 +76,6 @@ class DesktopAdvertTest : public ::testing::Test {
     return n;
   }
 
-  eng::World world_;
-  sdk::DesktopPlugin plugin_;
   sdk::DesktopAdvertScreen* screen_ = nullptr;
 };
 
@@ -196,6 +187,14 @@ class DesktopBannerTest : public DesktopAdvertTest {
     eng::Screen::SetSize(1280, 720);
     DesktopAdvertTest::TearDown();
   }
+  // A banner unit loaded and put on screen.
+  void ShowBanner(sdk::ClientAdUnitType& client) {
+    client.CreateBanner(N::_ADMOB);
+    client.Load("banner-id", sdk::EAdUnitPrice::_HIGH);
+    Step(8);
+    client.Show(0);
+    Step(2);
+  }
   int StripEvents(bool open) const {
     int n = 0;
     for (auto& e : eng::trace::Captured())
@@ -249,11 +248,7 @@ TEST_F(DesktopBannerTest, ABannerThatDoesNotFillDrawsNothing) {
   plugin_.config().fill = 0;
   Unit unit;
   sdk::ClientAdUnitType client(&unit);
-  client.CreateBanner(N::_ADMOB);
-  client.Load("banner-id", sdk::EAdUnitPrice::_HIGH);
-  Step(8);
-  client.Show(0);
-  Step(2);
+  ShowBanner(client);
   EXPECT_FALSE(strip_->isOpen());
   EXPECT_EQ(StripEvents(true), 0);
 }
@@ -264,11 +259,7 @@ TEST_F(DesktopBannerTest, TheStripFillsTheBannersPlaceWithPictures) {
   plugin_.config().bannerHeightPixels = 150;
   Unit unit;
   sdk::ClientAdUnitType client(&unit);
-  client.CreateBanner(N::_ADMOB);
-  client.Load("banner-id", sdk::EAdUnitPrice::_HIGH);
-  Step(8);
-  client.Show(0);
-  Step(2);
+  ShowBanner(client);
   ASSERT_TRUE(strip_->isOpen());
   struct Case {
     int w, h;

@@ -10,6 +10,7 @@
 #include "sdk/platforms/client.h"
 #include "sdk/platforms/main_thread.h"
 #include "tests/sdk/platforms/logging_unit.h"
+#include "tests/sdk/platforms/plugin_world.h"
 
 namespace {
 
@@ -32,22 +33,15 @@ struct Zsdk : sdk::IOnZSDK {
 
 using Unit = sdktest::LoggingUnit;
 
-class DesktopPluginTest : public ::testing::Test {
+class DesktopPluginTest : public sdktest::PluginWorldTest {
  protected:
   void SetUp() override {
-    sdk::main_thread::Mark();
-    eng::Time::Reset();
-    eng::Time::SetFixedFrameTime(0.1f);
     device_.SetScreenSize(1080, 2400);
     eng::Device::SetInstance(&device_);
-    eng::JavaBridge::SetInstance(&plugin_);
-    sdk::UMTD::ClearQueue();
-    world_.CreateObject("Dispatcher")->AddComponent<sdk::UMTD>();
-    world_.CreateObject("Plugin")->AddComponent<sdk::DesktopPluginPump>()->plugin = &plugin_;
+    PluginWorldTest::SetUp();
   }
   void TearDown() override {
-    sdk::UMTD::ClearQueue();
-    eng::JavaBridge::SetInstance(nullptr);
+    PluginWorldTest::TearDown();
     eng::Device::SetInstance(nullptr);
   }
   void Seconds(float s) {
@@ -55,8 +49,6 @@ class DesktopPluginTest : public ::testing::Test {
   }
 
   eng::DesktopDevice device_;
-  sdk::DesktopPlugin plugin_;
-  eng::World world_;
 };
 
 TEST_F(DesktopPluginTest, ClientAnswersAfterTheirDelays) {

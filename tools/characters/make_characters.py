@@ -438,6 +438,7 @@ def anim_states(sheet, kind, has):
     biped = sheet.get("rig") == "biped"
     drop = sheet["small"].get("seat_pose_drop", 0.05)
     haunch = 1  # the hind legs' length while seated (folded under the rump)
+    shift = 0
     # Seated: the body leans back a little and the legs swing forward over the seat.
     fold = [(-28 if biped else -18) if i % 2 == 0 else (-40 if biped else -55) for i in range(len(legs))]
     tilt = 0 if biped else -6
@@ -445,11 +446,12 @@ def anim_states(sheet, kind, has):
         # A four-legged patient on a bench sits up: the front rises, the rump goes down onto
         # the seat with the hind legs folded under it, and the front legs stand straight
         # down in front of the seat (the sheet may tune the pose).
-        pose = dict({"tilt": -16, "drop": 0.05, "front": 16, "hind": -75, "haunch": 0.55},
+        pose = dict({"tilt": -16, "drop": 0.05, "front": 16, "hind": -75, "haunch": 0.55, "shift": -0.025},
                     **sheet["small"].get("seat_pose", {}))
         tilt, drop = pose["tilt"], pose["drop"]
         fold = [pose["front"] if n.startswith("LegF") else pose["hind"] for n in legs]
         haunch = pose["haunch"]
+        shift = pose["shift"]  # towards the head, so that the raised body stays over its seat
     hind = [n for n in legs if n.startswith("LegB")] if haunch != 1 else []
 
     def tr(name, prop, keys):
@@ -512,7 +514,8 @@ def anim_states(sheet, kind, has):
         seat_legs += tr(n, "scale.y", k((0, 1), (0.35, haunch)))
     seat_legs += tr("Rig", "rotation.z", k((0, 0), (0.35, tilt)))
     seat_end = merge(base_pose(), rest_legs(), seat_legs,
-                     tr("Rig", "position.y", k((0, 0), (0.2, -drop * 1.2), (0.35, -drop))))
+                     tr("Rig", "position.y", k((0, 0), (0.2, -drop * 1.2), (0.35, -drop))),
+                     tr("Rig", "position.x", k((0, 0), (0.35, shift))) if shift else [])
     no_shadow = [{"path": "Shadow", "property": "active", "keys": [[0, True], [0.3, False]]}]
     seat = {"length": 0.35, "loop": False, "tracks": merge(seat_end, no_shadow)}
     seated_idle_legs = tr("Rig", "rotation.z", k((0, tilt)))
@@ -522,6 +525,7 @@ def anim_states(sheet, kind, has):
         seated_idle_legs += tr(n, "scale.y", k((0, haunch)))
     seated = {"length": 2.6, "loop": True, "tracks": merge(base_pose(), rest_legs(), seated_idle_legs,
               tr("Rig", "position.y", k((0, -drop))),
+              tr("Rig", "position.x", k((0, shift))) if shift else [],
               tr("Rig", "scale.y", k((0, 1), (1.3, 1.02), (2.6, 1))),
               tr("Head", "rotation.z", k((0, 0), (0.9, 4), (1.8, -2), (2.6, 0))),
               tr("Tail", "rotation.z", k((0, -6), (1.3, 6), (2.6, -6))), blink(2.6),
@@ -532,7 +536,8 @@ def anim_states(sheet, kind, has):
     for n in hind:
         stand_legs += tr(n, "scale.y", k((0, haunch), (0.3, 1)))
     standup = {"length": 0.3, "loop": False, "tracks": merge(base_pose(), rest_legs(), stand_legs,
-               tr("Rig", "position.y", k((0, -drop), (0.18, 0.02), (0.3, 0))))}
+               tr("Rig", "position.y", k((0, -drop), (0.18, 0.02), (0.3, 0))),
+               tr("Rig", "position.x", k((0, shift), (0.3, 0))) if shift else [])}
     happy = {"length": 0.8, "loop": False, "tracks": merge(base_pose(), rest_legs(),
              tr("Rig", "position.y", k((0, 0), (0.12, -0.02), (0.3, 0.09), (0.48, 0), (0.56, -0.015), (0.8, 0))),
              tr("Rig", "scale.y", k((0, 1), (0.12, 0.9), (0.3, 1.06), (0.48, 0.94), (0.62, 1))),

@@ -78,6 +78,19 @@ bool ReadSmallFile(const std::string& file, size_t maxBytes, std::string& out, s
   return true;
 }
 
+// Objects of the next scene built in one frame (about 2 ms of a release build's frame): a
+// count, not a time, so that runs with a fixed frame time stay repeatable.
+constexpr size_t kObjectsBuiltPerFrame = 200;
+
+// Whether the SDK is up (the game scene is built after its objects).
+bool SdkIsUp() {
+#ifdef APP_HAS_BOOT
+  return sdk::ZelkPreloader::IsCreated();
+#else
+  return true;
+#endif
+}
+
 // Scenes by build index: the start scene (the SDK's preloader) asks for index 1.
 constexpr const char* kBuildScenes[] = {"scenes/start.json", "scenes/game.json"};
 constexpr int kBuildSceneCount = static_cast<int>(sizeof(kBuildScenes) / sizeof(kBuildScenes[0]));
@@ -260,6 +273,10 @@ int main(int argc, char** argv) {
   // Summarised as they go: a long run keeps no per-frame list. The draw (lists,
   // drawing, presenting) apart from the rest of the frame.
   app::FrameTimes frameMs, drawMs, updateMs;
+  // The main thread's processor time of each frame after the first (what a busy machine
+  // does not inflate), and the frames that built or entered a scene.
+  app::FrameTimes cpuMs;
+  app::LoadWork loads;
   long long frame = 0;
   // Frames after the first that take longer than two frames at 60 per second.
   constexpr double kSlowFrameMs = 33.0;
@@ -272,18 +289,21 @@ int main(int argc, char** argv) {
 #ifdef APP_HAS_BOOT
     game::Boot(sdk::ZelkPreloader::IsZelk);
 #endif
-    // A scene asked for by build index loads between frames: the objects of the scene
-    // before it go inactive; objects made at run time (the SDK's) stay.
+    // A scene asked for by build index is built over several frames and entered between
+    // two frames once it is whole.
     int pendingScene = -1;
 #ifdef APP_HAS_BOOT
     sdk::ZelkPreloader::SetSceneLoader([&pendingScene](int index) { pendingScene = index; });
 #endif
     eng::SceneLoadResult loaded = LoadStartScene(world, scene);
     std::vector<eng::GameObject*> sceneRoots = loaded.roots;
-    // The start scene asks for the game scene once the SDK is up: its files are read and
-    // parsed meanwhile, so that the frame that loads it only builds it.
-    if (loaded.ok() && scene.assetPath == kBuildScenes[0])
+    // The start scene asks for the game scene once the SDK is up. Its files are read and
+    // parsed on a worker meanwhile, and its objects are built a few a frame (asleep) while
+    // the splash shows, so that the frame that enters it only wakes it.
+    bool buildAhead = loaded.ok() && scene.assetPath == kBuildScenes[0];
+    if (buildAhead)
       for (int i = 1; i < kBuildSceneCount; ++i) eng::ReadSceneAhead(kBuildScenes[i]);
+    std::unique_ptr<eng::StagedSceneLoad> nextScene;
     if (!loaded.ok()) {
       exitCode = Fail(3, "cannot load scene: " + loaded.Summary());
     } else {
@@ -312,24 +332,49 @@ int main(int argc, char** argv) {
         // The frame's time counts from here: a scene loaded between frames is part of the
         // frame that shows it.
         auto t0 = std::chrono::steady_clock::now();
-        double loadMs = 0;
-        if (pendingScene >= 0) {
-          int index = pendingScene;
+        double cpu0 = app::ThreadCpuMs();
+        double loadMs = 0, loadCpuMs = 0;
+        size_t builtBefore = nextScene ? nextScene->objectsBuilt() : 0;
+        bool loading = false;
+        // The game scene is built ahead once the SDK is up, so that its objects come after
+        // the SDK's in the update order, as when it was loaded in one go.
+        if (buildAhead && SdkIsUp()) {
+          buildAhead = false;
+          nextScene = std::make_unique<eng::StagedSceneLoad>(world, kBuildScenes[1]);
+        }
+        if (pendingScene >= 0 && pendingScene < kBuildSceneCount &&
+            (!nextScene || nextScene->path() != kBuildScenes[pendingScene])) {
+          nextScene = std::make_unique<eng::StagedSceneLoad>(world, kBuildScenes[pendingScene]);
+          builtBefore = 0;
+        }
+        if (nextScene && !nextScene->prepared()) {
+          nextScene->Step(kObjectsBuiltPerFrame);
+          loading = true;
+        }
+        size_t builtThisFrame = nextScene ? nextScene->objectsBuilt() - builtBefore : 0;
+        if (pendingScene >= kBuildSceneCount) {
+          eng::log::Error("no scene with build index " + std::to_string(pendingScene));
           pendingScene = -1;
-          if (index >= kBuildSceneCount) {
-            eng::log::Error("no scene with build index " + std::to_string(index));
-          } else {
-            for (eng::GameObject* root : sceneRoots)
-              if (!root->keptAcrossLoads()) root->SetActive(false);
-            SceneSource next{kBuildScenes[index], kBuildScenes[index], ""};
-            eng::SceneLoadResult more = LoadStartScene(world, next);
-            if (!more.ok()) {
-              exitCode = Fail(3, "cannot load scene: " + more.Summary());
-              break;
-            }
-            sceneRoots = more.roots;
+        } else if (pendingScene >= 0 && nextScene->built()) {
+          // Entered once whole (the splash stays until then): the objects of the scene
+          // before it go inactive; objects made at run time (the SDK's) stay.
+          pendingScene = -1;
+          for (eng::GameObject* root : sceneRoots)
+            if (!root->keptAcrossLoads()) root->SetActive(false);
+          eng::SceneLoadResult more = nextScene->Finish();
+          builtThisFrame = more.objectCount - builtBefore;
+          nextScene.reset();
+          loading = true;
+          if (!more.ok()) {
+            exitCode = Fail(3, "cannot load scene: " + more.Summary());
+            break;
           }
+          sceneRoots = more.roots;
+        }
+        if (loading) {
           loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+          loadCpuMs = app::ThreadCpuMs() - cpu0;
+          loads.Add(loadMs, loadCpuMs, builtThisFrame);
         }
 
         while (nextResize < resizes.size() && resizes[nextResize].time <= upcoming + 1e-9) {
@@ -342,19 +387,28 @@ int main(int argc, char** argv) {
         // A fixed clock runs frames far faster than real time; while a request is in
         // flight, frames keep to real time so that waits counted in game time (time-outs,
         // retries) mean what they say against a real server.
-        if (fixedDt > 0 && eng::Http::Instance().pending() > 0)
+        // That wait is the harness keeping time, not the frame's work: it is left out of
+        // the frame's time.
+        double pacedMs = 0;
+        if (fixedDt > 0 && eng::Http::Instance().pending() > 0) {
+          auto s0 = std::chrono::steady_clock::now();
           std::this_thread::sleep_for(std::chrono::duration<double>(std::min(fixedDt, 0.05)));
+          pacedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
+        }
         world.Step();
         auto t1 = std::chrono::steady_clock::now();
-        double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        double ms = std::chrono::duration<double, std::milli>(t1 - t0).count() - pacedMs;
+        double frameCpuMs = app::ThreadCpuMs() - cpu0;
         frameMs.Add(ms);
+        if (frame > 0) cpuMs.Add(frameCpuMs);
         drawMs.Add(eng::RenderSystem::LastDrawMs());
         updateMs.Add(std::max(0.0, ms - eng::RenderSystem::LastDrawMs()));
         if (frame > 0 && ms > kSlowFrameMs) ++slowFrames;
         if (frame > 0 && opt.slowFrameMs >= 0 && ms > opt.slowFrameMs)
           eng::log::Info("slow frame " + std::to_string(frame) + " at " + std::to_string(eng::Time::unscaledTime()) +
                          " s: " + std::to_string(ms) + " ms (scene load " + std::to_string(loadMs) + ", draw " +
-                         std::to_string(eng::RenderSystem::LastDrawMs()) + ")");
+                         std::to_string(eng::RenderSystem::LastDrawMs()) + ", processor " + std::to_string(frameCpuMs) +
+                         (builtThisFrame ? ", " + std::to_string(builtThisFrame) + " objects built" : std::string()) + ")");
         ++frame;
 
         for (auto& f : shotsThisFrame) eng::trace::Emit("screenshot", {{"file", f}});
@@ -391,6 +445,14 @@ int main(int argc, char** argv) {
                                      {"update_median_ms", updateMs.Percentile(0.5)},
                                      {"update_max_ms", updateMs.max()},
                                      {"over_33ms", slowFrames},
+                                     {"cpu_median_ms", cpuMs.Percentile(0.5)},
+                                     {"cpu_max_ms", cpuMs.max()},
+                                     {"load_frames", loads.frames},
+                                     {"load_ms", loads.ms},
+                                     {"load_max_ms", loads.maxMs},
+                                     {"load_cpu_ms", loads.cpuMs},
+                                     {"load_cpu_max_ms", loads.maxCpuMs},
+                                     {"load_objects_max", loads.maxObjects},
                                      {"drawn_every_frame", opt.drawEveryFrame}});
   }
   eng::Prefs::Instance().Save();

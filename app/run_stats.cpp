@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <ctime>
 
 namespace app {
 
@@ -42,6 +43,23 @@ double FrameTimes::Percentile(double q) const {
   const int64_t dropped = beyondCount_ - static_cast<int64_t>(top.size());
   const int64_t i = std::clamp<int64_t>(inBeyond - dropped, 0, static_cast<int64_t>(top.size()) - 1);
   return top.empty() ? max_ : top[static_cast<size_t>(i)];
+}
+
+void LoadWork::Add(double wallMs, double threadCpuMs, size_t objects) {
+  ++frames;
+  ms += wallMs;
+  maxMs = std::max(maxMs, wallMs);
+  cpuMs += threadCpuMs;
+  maxCpuMs = std::max(maxCpuMs, threadCpuMs);
+  maxObjects = std::max(maxObjects, objects);
+}
+
+double ThreadCpuMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+  timespec ts{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0) return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+#endif
+  return 0;
 }
 
 namespace {

@@ -32,6 +32,18 @@ class FrameTimes {
   double max_ = 0;
 };
 
+// The work of loading scenes, summed over the frames that did it, and its largest frame.
+struct LoadWork {
+  long long frames = 0;
+  double ms = 0, maxMs = 0;        // wall-clock time
+  double cpuMs = 0, maxCpuMs = 0;  // the main thread's processor time
+  size_t maxObjects = 0;           // objects built in one frame
+  void Add(double wallMs, double threadCpuMs, size_t objects);
+};
+
+// The calling thread's processor time in milliseconds (0 where the system has no such clock).
+double ThreadCpuMs();
+
 // Installs the handlers once; TerminationRequested() is then true after a signal.
 void CatchTermination();
 bool TerminationRequested();

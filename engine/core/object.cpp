@@ -515,6 +515,19 @@ void World::EndBatch() {
   for (Component* c : pending) Sync(c);
 }
 
+void World::WakeWithBatch(const std::vector<GameObject*>& roots) {
+  if (batch_ == 0) return;
+  size_t first = pending_.size();
+  std::vector<GameObject*> sub;
+  for (GameObject* root : roots)
+    if (root) root->CollectSubtree(sub);
+  for (GameObject* go : sub)
+    for (auto& c : go->components_)
+      if (!c->awoken_ || !c->live_) pending_.push_back(c.get());
+  std::stable_sort(pending_.begin() + static_cast<std::ptrdiff_t>(first), pending_.end(),
+                   [](const Component* a, const Component* b) { return a->creationIndex_ < b->creationIndex_; });
+}
+
 GameObject* World::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
   if (!original) return nullptr;
   // Copy the tree first (inactive until wired), then remap references, then activate.

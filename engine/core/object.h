@@ -354,6 +354,10 @@ class World {
   // Awake/OnEnable until the batch closes; then they run in creation order.
   void BeginBatch();
   void EndBatch();
+  // The components under `roots` that have not woken (built while their objects were
+  // inactive) join the open batch: at its end they awake and enable with it, in
+  // creation order.
+  void WakeWithBatch(const std::vector<GameObject*>& roots);
 
   // Routine bookkeeping (used by Component).
   RoutineHandle StartRoutine(Component* host, Routine r, std::string_view name);

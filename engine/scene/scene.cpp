@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -214,6 +215,7 @@ struct SceneLoader::Impl : ReferenceResolver {
     std::string reference;
     Assign assign;
     bool cancelled = false;
+    bool resolved = false;  // resolved ahead, while a staged load waits to be entered
   };
   std::vector<Deferred> deferred;
   // Each component's entries in `deferred`, so that a field set again finds its earlier
@@ -226,7 +228,6 @@ struct SceneLoader::Impl : ReferenceResolver {
     const Component* component = nullptr;
     std::string field;
   } site;
-  std::vector<std::string> prefabStack;
   bool objectLimitReported = false;
 
   Impl(World& w, LoadOptions o) : world(w), opt(o) {}
@@ -241,30 +242,52 @@ struct SceneLoader::Impl : ReferenceResolver {
 
   void Defer(std::string reference, Assign assign) override {
     deferredOf[site.component].push_back(deferred.size());
-    deferred.push_back({site.file, site.holder, site.component, site.field, std::move(reference), std::move(assign), false});
+    deferred.push_back({site.file, site.holder, site.component, site.field, std::move(reference), std::move(assign), false, false});
   }
 
   // ---- starting and finishing a load
 
-  void Begin(SceneLoadResult& r) {
+  // A staged load opens no batch: its objects are built under inactive top objects, so
+  // that nothing wakes while the frames between its steps run.
+  void Begin(SceneLoadResult& r, bool stagedLoad = false) {
     res = &r;
+    resolvedAhead = 0;
     deferred.clear();
     deferredOf.clear();
-    prefabStack.clear();
+    tasks.clear();
+    instances.clear();
+    asleep.clear();
     objectLimitReported = false;
-    world.BeginBatch();
+    staged = stagedLoad;
+    if (!staged) world.BeginBatch();
   }
 
   void Finish() {
+    Run(std::numeric_limits<size_t>::max());
     ResolveReferences();
-    if (!res->ok()) {
-      // A broken load stays asleep: no half-set component runs Awake or OnEnable.
-      for (GameObject* r : res->roots)
-        if (r->activeSelf()) r->SetActive(false);
+    if (!staged) {
+      if (!res->ok()) {
+        // A broken load stays asleep: no half-set component runs Awake or OnEnable.
+        for (GameObject* r : res->roots)
+          if (r->activeSelf()) r->SetActive(false);
+      }
+      world.EndBatch();
+    } else if (res->ok()) {
+      // Everything wakes at once, as a load in one go does: every Awake, then OnEnable.
+      // A broken load stays asleep.
+      world.BeginBatch();
+      std::vector<GameObject*> tops;
+      for (auto& [top, wanted] : asleep) {
+        top->SetActive(wanted);
+        tops.push_back(top);
+      }
+      world.WakeWithBatch(tops);
+      world.EndBatch();
     }
-    world.EndBatch();
     deferred.clear();
     deferredOf.clear();
+    instances.clear();
+    asleep.clear();
   }
 
   // ---- references
@@ -331,30 +354,67 @@ struct SceneLoader::Impl : ReferenceResolver {
     return cur;
   }
 
-  void ResolveReferences() {
-    for (auto& d : deferred) {
-      if (d.cancelled) continue;
+  // A staged load that is built resolves, a few at a time, the references whose target
+  // cannot change before it is entered: relative ones, and absolute ones that reach an
+  // object of its own roots (which come first when it is entered too). The rest (other
+  // scenes' objects, and anything that fails, so that errors keep their order) wait for
+  // Finish. Returns whether every reference has been looked at.
+  size_t resolvedAhead = 0;
+  bool ResolveAhead(size_t count) {
+    for (; resolvedAhead < deferred.size() && count > 0; ++resolvedAhead, --count) {
+      Deferred& d = deferred[resolvedAhead];
+      if (d.cancelled || !d.holder) continue;
       std::string_view ref = d.reference;
       size_t hash = ref.find('#');
       std::string_view path = ref.substr(0, hash);
       std::string_view type = hash == std::string_view::npos ? std::string_view{} : ref.substr(hash + 1);
-      std::string holderPath = d.holder ? d.holder->Path() : std::string();
+      if (hash != std::string_view::npos && (type.empty() || !Types::Find(type))) continue;
+      GameObject* target = nullptr;
+      std::string why;
+      if (!path.empty() && path.front() == '/') {
+        std::string_view p = path;
+        while (!p.empty() && p.front() == '/') p.remove_prefix(1);
+        size_t slash = p.find('/');
+        std::string_view first = p.substr(0, slash);
+        std::string_view tail = slash == std::string_view::npos ? std::string_view{} : p.substr(slash);
+        for (GameObject* r : res->roots)
+          if (r->name() == first)
+            if ((target = FindUnder(r, tail))) break;
+      } else {
+        target = ResolvePath(d.holder, path, why);
+      }
+      if (!target) continue;
+      if (!d.assign(target, type).empty()) continue;
+      d.resolved = true;
+    }
+    return resolvedAhead >= deferred.size();
+  }
+
+  void ResolveReferences() {
+    for (auto& d : deferred) {
+      if (d.cancelled || d.resolved) continue;
+      std::string_view ref = d.reference;
+      size_t hash = ref.find('#');
+      std::string_view path = ref.substr(0, hash);
+      std::string_view type = hash == std::string_view::npos ? std::string_view{} : ref.substr(hash + 1);
+      // The holder's path only for an error (building it for every reference costs).
+      auto fail = [&](const std::string& message) { Error(d.file, d.holder ? d.holder->Path() : std::string(), d.field, message); };
       if (hash != std::string_view::npos && type.empty()) {
-        Error(d.file, holderPath, d.field, "reference \"" + d.reference + "\" has an empty type after '#'");
+        fail("reference \"" + d.reference + "\" has an empty type after '#'");
         continue;
       }
       if (!type.empty() && !Types::Find(type)) {
-        Error(d.file, holderPath, d.field, "reference \"" + d.reference + "\" names an unknown component type " + std::string(type));
+        fail("reference \"" + d.reference + "\" names an unknown component type " + std::string(type));
         continue;
       }
       std::string why;
       GameObject* target = d.holder ? ResolvePath(d.holder, path, why) : nullptr;
       if (!target) {
-        Error(d.file, holderPath, d.field, "dangling reference \"" + d.reference + "\": " + (why.empty() ? "not found" : why));
+        fail("dangling reference \"" + d.reference + "\": " + (why.empty() ? "not found" : why));
         continue;
       }
       std::string err = d.assign(target, type);
-      if (!err.empty()) Error(d.file, holderPath, d.field, "reference \"" + d.reference + "\": " + err);
+      if (!err.empty()) fail("reference \"" + d.reference + "\": " + err);
     }
   }
 
@@ -437,7 +497,7 @@ struct SceneLoader::Impl : ReferenceResolver {
         if (ParseLayer(v, layer, why)) go->setLayer(layer);
         else Error(file, go->Path(), "layer", why);
       } else if (k == "active") {
-        if (v.is_boolean()) go->SetActive(v.get<bool>());
+        if (v.is_boolean()) SetActiveFlag(go, v.get<bool>());
         else Error(file, go->Path(), "active", "expected true or false, got " + JsonKind(v));
       } else if (k == "transform") {
         ParseTransform(v, go->transform(), file, go->Path());
@@ -545,12 +605,98 @@ struct SceneLoader::Impl : ReferenceResolver {
     for (size_t i = 0; i < list.size(); ++i) BuildComponent(go, list[i], file, i, merge);
   }
 
-  void BuildChildren(GameObject* go, const Json& list, const std::string& file, size_t depth) {
+  // ---- building
+  // The objects are built from a stack of tasks rather than by recursion, so that a load
+  // can stop after any object and go on later (StagedSceneLoad). Objects, components and
+  // children come out in the same order as a depth-first walk of the files.
+
+  // The prefab files an object's description is inside of, innermost first.
+  struct PrefabLink {
+    std::string path;
+    std::shared_ptr<const PrefabLink> up;
+    size_t count = 0;
+  };
+  using Chain = std::shared_ptr<const PrefabLink>;
+  static bool ChainHas(const Chain& chain, const std::string& path) {
+    for (const PrefabLink* l = chain.get(); l; l = l->up.get())
+      if (l->path == path) return true;
+    return false;
+  }
+  static size_t ChainSize(const Chain& chain) { return chain ? chain->count : 0; }
+
+  // Where a built object goes: nowhere else (a child), the load's root list, or (an index
+  // >= 0) the prefab instance whose root it is.
+  static constexpr int kNoSink = -1;
+  static constexpr int kRootSink = -2;
+  struct Task {
+    enum Kind { kBuild, kFinishInstance, kOverrides } kind = kBuild;
+    const Json* json = nullptr;  // kBuild: the object; otherwise the prefab instance
+    Transform* parent = nullptr;
+    std::string file;
+    size_t depth = 0;
+    std::string where;  // names the object's place for errors before it exists
+    Chain chain;
+    int sink = kNoSink;  // kBuild: where the object goes; otherwise the instance's index
+  };
+  // A prefab instance whose root is built and whose own changes are still to come.
+  struct Instance {
+    GameObject* root = nullptr;
+    std::shared_ptr<const Json> prefab;  // kept while its objects are built
+    int sink = kNoSink;
+  };
+  std::vector<Task> tasks;
+  std::vector<Instance> instances;
+  // A staged load: its top objects are built inactive and their "active" flags are kept
+  // aside until the whole load wakes at once.
+  bool staged = false;
+  std::vector<std::pair<GameObject*, bool>> asleep;
+
+  void PushBuild(const Json& j, Transform* parent, const std::string& file, size_t depth, std::string where, Chain chain,
+                 int sink) {
+    Task t;
+    t.json = &j;
+    t.parent = parent;
+    t.file = file;
+    t.depth = depth;
+    t.where = std::move(where);
+    t.chain = std::move(chain);
+    t.sink = sink;
+    tasks.push_back(std::move(t));
+  }
+
+  // Children are pushed last first, so that the first child is built next.
+  void PushChildren(GameObject* go, const Json& list, const std::string& file, size_t depth, const Chain& chain) {
     if (!list.is_array()) {
       Error(file, go->Path(), "children", "expected a list, got " + JsonKind(list));
       return;
     }
-    for (size_t i = 0; i < list.size(); ++i) BuildObject(list[i], go->transform(), file, depth + 1, go->Path() + "/[" + std::to_string(i) + "]");
+    if (list.empty()) return;
+    std::string base = go->Path() + "/[";
+    for (size_t i = list.size(); i-- > 0;)
+      PushBuild(list[i], go->transform(), file, depth + 1, base + std::to_string(i) + "]", chain, kNoSink);
+  }
+
+  void Deliver(int sink, GameObject* go) {
+    if (sink == kRootSink) {
+      if (go) res->roots.push_back(go);
+    } else if (sink >= 0) {
+      instances[static_cast<size_t>(sink)].root = go;
+    }
+  }
+
+  // Runs tasks until none is left or `maxObjects` more objects were made.
+  void Run(size_t maxObjects) {
+    size_t stop = maxObjects >= std::numeric_limits<size_t>::max() - res->objectCount ? std::numeric_limits<size_t>::max()
+                                                                                      : res->objectCount + maxObjects;
+    while (!tasks.empty() && res->objectCount < stop) {
+      Task t = std::move(tasks.back());
+      tasks.pop_back();
+      switch (t.kind) {
+        case Task::kBuild: Build(t); break;
+        case Task::kFinishInstance: FinishInstance(t); break;
+        case Task::kOverrides: FinishOverrides(t); break;
+      }
+    }
   }
 
   bool Admit(const std::string& file, const std::string& where, size_t depth) {
@@ -566,31 +712,58 @@ struct SceneLoader::Impl : ReferenceResolver {
     return true;
   }
 
-  // `where` names the object's position for errors before it exists.
-  GameObject* BuildObject(const Json& j, Transform* parent, const std::string& file, size_t depth, const std::string& where) {
-    if (!j.is_object()) {
-      Error(file, where, "", "expected an object, got " + JsonKind(j));
-      return nullptr;
-    }
-    if (j.contains("prefab")) return BuildPrefabInstance(j, parent, file, depth, where);
-    if (!Admit(file, where, depth)) return nullptr;
-    std::string name = "GameObject";
-    if (auto n = j.find("name"); n != j.end() && n->is_string()) name = n->get<std::string>();
+  GameObject* Create(const std::string& name, Transform* parent) {
     GameObject* go = world.CreateObject(name, parent);
     ++res->objectCount;
+    if (staged && parent == opt.parent) {
+      // Asleep until the whole load is built: nothing under it awakes before then.
+      go->SetActive(false);
+      asleep.emplace_back(go, true);
+    }
+    return go;
+  }
+
+  void SetActiveFlag(GameObject* go, bool value) {
+    if (staged)
+      for (auto& [top, wanted] : asleep)
+        if (top == go) {
+          wanted = value;
+          return;
+        }
+    go->SetActive(value);
+  }
+
+  void Build(const Task& t) {
+    const Json& j = *t.json;
+    if (!j.is_object()) {
+      Error(t.file, t.where, "", "expected an object, got " + JsonKind(j));
+      Deliver(t.sink, nullptr);
+      return;
+    }
+    if (j.contains("prefab")) {
+      StartInstance(t);
+      return;
+    }
+    if (!Admit(t.file, t.where, t.depth)) {
+      Deliver(t.sink, nullptr);
+      return;
+    }
+    std::string name = "GameObject";
+    if (auto n = j.find("name"); n != j.end() && n->is_string()) name = n->get<std::string>();
+    GameObject* go = Create(name, t.parent);
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
       if (k == "name" || k == "tag" || k == "layer" || k == "active" || k == "transform" || k == "components" ||
           k == "children" || IsComment(k))
         continue;
-      Error(file, go->Path(), k,
+      Error(t.file, go->Path(), k,
             k == "overrides" ? "overrides are only allowed on a prefab instance"
                              : "unknown object member (expected name, tag, layer, active, transform, components, children)");
     }
-    ApplyProperties(go, j, file);
-    if (auto c = j.find("components"); c != j.end()) BuildComponents(go, *c, file, false);
-    if (auto ch = j.find("children"); ch != j.end()) BuildChildren(go, *ch, file, depth);
-    return go;
+    ApplyProperties(go, j, t.file);
+    if (auto c = j.find("components"); c != j.end()) BuildComponents(go, *c, t.file, false);
+    if (auto ch = j.find("children"); ch != j.end()) PushChildren(go, *ch, t.file, t.depth, t.chain);
+    Deliver(t.sink, go);
   }
 
   std::shared_ptr<const Json> LoadPrefab(const std::string& path, std::string& error) {
@@ -607,43 +780,71 @@ struct SceneLoader::Impl : ReferenceResolver {
     return p;
   }
 
-  GameObject* BuildPrefabInstance(const Json& j, Transform* parent, const std::string& file, size_t depth, const std::string& where) {
+  // A prefab instance: the prefab's objects first, then the instance's own changes
+  // (FinishInstance), then its overrides (FinishOverrides).
+  void StartInstance(const Task& t) {
+    const Json& j = *t.json;
     const Json& pj = j["prefab"];
     if (!pj.is_string() || pj.get<std::string>().empty()) {
-      Error(file, where, "prefab", "expected a prefab asset path, got " + JsonKind(pj));
-      return nullptr;
+      Error(t.file, t.where, "prefab", "expected a prefab asset path, got " + JsonKind(pj));
+      Deliver(t.sink, nullptr);
+      return;
     }
     std::string path = pj.get<std::string>();
-    if (prefabStack.size() >= opt.maxPrefabNesting) {
-      Error(file, where, "prefab", "prefabs nested deeper than " + std::to_string(opt.maxPrefabNesting) + " levels");
-      return nullptr;
+    if (ChainSize(t.chain) >= opt.maxPrefabNesting) {
+      Error(t.file, t.where, "prefab", "prefabs nested deeper than " + std::to_string(opt.maxPrefabNesting) + " levels");
+      Deliver(t.sink, nullptr);
+      return;
     }
-    if (std::find(prefabStack.begin(), prefabStack.end(), path) != prefabStack.end()) {
-      Error(file, where, "prefab", "prefab " + path + " contains itself");
-      return nullptr;
+    if (ChainHas(t.chain, path)) {
+      Error(t.file, t.where, "prefab", "prefab " + path + " contains itself");
+      Deliver(t.sink, nullptr);
+      return;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
       if (k == "prefab" || k == "name" || k == "tag" || k == "layer" || k == "active" || k == "transform" ||
           k == "components" || k == "children" || k == "overrides" || IsComment(k))
         continue;
-      Error(file, where, k, "unknown prefab instance member");
+      Error(t.file, t.where, k, "unknown prefab instance member");
     }
     std::string error;
     auto prefab = LoadPrefab(path, error);
     if (!prefab) {
-      Error(file, where, "prefab", "cannot load prefab " + path + ": " + error);
-      return nullptr;
+      Error(t.file, t.where, "prefab", "cannot load prefab " + path + ": " + error);
+      Deliver(t.sink, nullptr);
+      return;
     }
-    prefabStack.push_back(path);
-    GameObject* root = BuildObject(*prefab, parent, path, depth, where);
-    prefabStack.pop_back();
-    if (!root) return nullptr;
-    ApplyProperties(root, j, file);
-    if (auto c = j.find("components"); c != j.end()) BuildComponents(root, *c, file, true);
-    if (auto ch = j.find("children"); ch != j.end()) BuildChildren(root, *ch, file, depth);
-    if (auto o = j.find("overrides"); o != j.end()) ApplyOverrides(root, *o, file);
-    return root;
+    int index = static_cast<int>(instances.size());
+    instances.push_back({nullptr, prefab, t.sink});
+    Task finish = t;
+    finish.kind = Task::kFinishInstance;
+    finish.sink = index;
+    tasks.push_back(std::move(finish));
+    auto inner = std::make_shared<const PrefabLink>(PrefabLink{path, t.chain, ChainSize(t.chain) + 1});
+    PushBuild(*prefab, t.parent, path, t.depth, t.where, std::move(inner), index);
+  }
+
+  void FinishInstance(const Task& t) {
+    GameObject* root = instances[static_cast<size_t>(t.sink)].root;
+    if (!root) {
+      Deliver(instances[static_cast<size_t>(t.sink)].sink, nullptr);
+      return;
+    }
+    const Json& j = *t.json;
+    ApplyProperties(root, j, t.file);
+    if (auto c = j.find("components"); c != j.end()) BuildComponents(root, *c, t.file, true);
+    Task overrides = t;
+    overrides.kind = Task::kOverrides;
+    tasks.push_back(std::move(overrides));
+    if (auto ch = j.find("children"); ch != j.end()) PushChildren(root, *ch, t.file, t.depth, t.chain);
+  }
+
+  void FinishOverrides(const Task& t) {
+    Instance& in = instances[static_cast<size_t>(t.sink)];
+    if (auto o = t.json->find("overrides"); o != t.json->end()) ApplyOverrides(in.root, *o, t.file);
+    in.prefab.reset();
+    Deliver(in.sink, in.root);
   }
 
   void ApplyOverrides(GameObject* root, const Json& overrides, const std::string& file) {
@@ -722,11 +923,9 @@ struct SceneLoader::Impl : ReferenceResolver {
       Error(file, "", "objects", "expected a list, got " + JsonKind(*objs));
       return;
     }
-    for (size_t i = 0; i < objs->size(); ++i) {
-      std::string base = opt.parent ? opt.parent->gameObject()->Path() : std::string();
-      if (GameObject* go = BuildObject((*objs)[i], opt.parent, file, 1, base + "/[" + std::to_string(i) + "]"))
-        res->roots.push_back(go);
-    }
+    std::string base = opt.parent ? opt.parent->gameObject()->Path() : std::string();
+    for (size_t i = objs->size(); i-- > 0;)
+      PushBuild((*objs)[i], opt.parent, file, 1, base + "/[" + std::to_string(i) + "]", nullptr, kRootSink);
   }
 };
 
@@ -774,10 +973,71 @@ SceneLoadResult SceneLoader::InstantiatePrefab(std::string_view prefabPath, cons
   inst["prefab"] = std::string(prefabPath);
   impl_->Begin(r);
   std::string base = impl_->opt.parent ? impl_->opt.parent->gameObject()->Path() : std::string();
-  if (GameObject* go = impl_->BuildObject(inst, impl_->opt.parent, std::string(prefabPath), 1, base + "/" + std::string(prefabPath)))
-    r.roots.push_back(go);
+  impl_->PushBuild(inst, impl_->opt.parent, std::string(prefabPath), 1, base + "/" + std::string(prefabPath), nullptr,
+                   Impl::kRootSink);
   impl_->Finish();
   return r;
+}
+
+// ---------------------------------------------------------------- a load over several frames
+
+struct StagedSceneLoad::State {
+  SceneLoader loader;
+  std::string path;
+  SceneLoadResult result;
+  std::optional<Json> scene;
+  bool started = false;
+  bool finished = false;
+  State(World& world, std::string p, LoadOptions o) : loader(world, o), path(std::move(p)) {}
+};
+
+StagedSceneLoad::StagedSceneLoad(World& world, std::string assetPath, LoadOptions options)
+    : s_(std::make_unique<State>(world, std::move(assetPath), options)) {}
+StagedSceneLoad::~StagedSceneLoad() = default;
+
+bool StagedSceneLoad::Step(size_t maxObjects) {
+  State& s = *s_;
+  if (s.finished) return true;
+  SceneLoader::Impl& impl = *s.loader.impl_;
+  maxObjects = std::max<size_t>(1, maxObjects);
+  if (!s.started) {
+    s.started = true;
+    impl.Begin(s.result, true);
+    std::string error;
+    s.scene = ReadJsonAsset(s.path, impl.opt.maxFileBytes, error);
+    if (!s.scene) {
+      s.result.errors.push_back({s.path, "", "", error});
+      return true;
+    }
+    impl.LoadSceneBody(*s.scene, s.path);
+  }
+  if (!impl.tasks.empty()) {
+    impl.Run(maxObjects);
+    return false;
+  }
+  // A reference costs far less than an object.
+  if (!s.result.ok()) return true;
+  return impl.ResolveAhead(maxObjects * kReferencesPerObject);
+}
+
+bool StagedSceneLoad::built() const { return s_->finished || (s_->started && s_->loader.impl_->tasks.empty()); }
+
+bool StagedSceneLoad::prepared() const {
+  return s_->finished || (built() && (!s_->result.ok() || s_->loader.impl_->resolvedAhead >= s_->loader.impl_->deferred.size()));
+}
+
+size_t StagedSceneLoad::objectsBuilt() const { return s_->result.objectCount; }
+
+const std::string& StagedSceneLoad::path() const { return s_->path; }
+
+SceneLoadResult StagedSceneLoad::Finish() {
+  State& s = *s_;
+  if (s.finished) return s.result;
+  if (!s.started) Step(1);
+  s.loader.impl_->Finish();
+  s.finished = true;
+  s.scene.reset();
+  return s.result;
 }
 
 SceneLoadResult LoadScene(World& world, std::string_view assetPath, LoadOptions options) {

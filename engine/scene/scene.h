@@ -107,8 +107,43 @@ class SceneLoader {
   SceneLoadResult InstantiatePrefab(std::string_view prefabPath, const nlohmann::json& instance = nlohmann::json::object());
 
  private:
+  friend class StagedSceneLoad;
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// A scene built a few objects at a time, so that no frame carries the whole load: the
+// app builds the next scene this way while the one before it runs. Its objects are built
+// asleep under inactive top objects (their components exist, but none has run Awake or
+// OnEnable, and nothing of it is drawn or hit). Finish() then resolves the references and
+// wakes the whole scene at once, in the same order and with the same result as a load in
+// one go (a broken scene keeps its errors, and its objects stay asleep).
+class StagedSceneLoad {
+ public:
+  StagedSceneLoad(World& world, std::string assetPath, LoadOptions options = {});
+  ~StagedSceneLoad();
+  StagedSceneLoad(const StagedSceneLoad&) = delete;
+  StagedSceneLoad& operator=(const StagedSceneLoad&) = delete;
+
+  // Does the next part of the work: builds at most `maxObjects` more objects (at least
+  // one; the first call reads the file), and once every object is built, resolves the
+  // references that reach objects of the scene itself (kReferencesPerObject for each
+  // object allowed). Returns whether nothing is left to do before Finish.
+  bool Step(size_t maxObjects);
+  static constexpr size_t kReferencesPerObject = 8;
+  // Every object is built: the scene may be entered (Finish).
+  bool built() const;
+  // Built, and every reference that can be resolved ahead is.
+  bool prepared() const;
+  size_t objectsBuilt() const;
+  const std::string& path() const;
+  // Builds whatever is left, resolves the references and wakes the scene. Later calls
+  // return the same result.
+  SceneLoadResult Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
 };
 
 SceneLoadResult LoadScene(World& world, std::string_view assetPath, LoadOptions options = {});

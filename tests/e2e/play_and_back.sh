@@ -2,18 +2,12 @@
 # The child's first path: the start menu's Play leads into the waiting room behind one
 # interstitial, and the waiting room's back button leads back to the start menu.
 set -euo pipefail
-app="$1"
+app="$1"; src="$2"
 tmp="$(mktemp -d)"; trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Play sits in the middle of the screen; back in the top-left corner (1920x1080).
-cat >"$tmp/touches.jsonl" <<'TOUCHES'
-{"t":3.5,"id":0,"phase":"began","x":0.5,"y":0.44}
-{"t":3.6,"id":0,"phase":"ended","x":0.5,"y":0.44}
-{"t":11.0,"id":0,"phase":"began","x":0.0757,"y":0.88}
-{"t":11.1,"id":0,"phase":"ended","x":0.0757,"y":0.88}
-TOUCHES
-"$app" --headless --size 1920x1080 --seconds 16 --input "$tmp/touches.jsonl" --trace "$tmp/trace.jsonl" \
+"$app" --headless --size 1920x1080 --seconds 16 --input "$src/tests/e2e/lib/play_and_back.jsonl" --trace "$tmp/trace.jsonl" \
   --data-dir "$tmp/data" >/dev/null 2>"$tmp/err" || fail "exit code $? ($(tail -n 3 "$tmp/err"))"
 
 events="$(grep -o '"ev":"\(sdk_created\|scene_switch\|scene_control\|interstitial_request\|interstitial_closed\)"\(,"f":[0-9]*,"from":"[A-Za-z_]*"\)\?' "$tmp/trace.jsonl" | sed 's/"ev"://; s/,"f":[0-9]*//; s/"from"://')"

@@ -2,18 +2,13 @@
 # A child never waits on a black screen: from the first frame until the start menu is in
 # control, every frame shows a picture (the splash, then the start menu coming through).
 set -euo pipefail
-app="$1"
+app="$1"; src="$2"
 tmp="$(mktemp -d)"; trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # What a solid black frame of this size weighs as a PNG.
-cat >"$tmp/black.json" <<'JSON'
-{"objects": [{"name": "Cam", "transform": {"position": [0, 0, -10]},
-  "components": [{"type": "Camera", "fields": {"orthographicSize": 1, "backgroundColor": "#000000"}}]}]}
-JSON
-"$app" --headless --size 640x360 --scene "$tmp/black.json" --screenshot "0.1:$tmp/black.png" --frames 10 \
-  --data-dir "$tmp/data" 2>/dev/null || fail "black reference run failed"
-black=$(stat -c %s "$tmp/black.png")
+source "$src/tests/e2e/lib/black_frame.sh"
+black=$(black_frame_bytes "$app" 640x360)
 
 times="0 0.1 0.5 1.0 1.3 1.6 1.9 2.2 2.5"
 args=()

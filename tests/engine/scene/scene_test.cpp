@@ -490,4 +490,191 @@ TEST_F(SceneTest, ABrokenSoundLoadsAsSilenceAndContentChecksReportIt) {
       << all;
 }
 
+// ---------------------------------------------------------------- staged loads
+
+// Every lifecycle hook, in the order they ran, by object path.
+std::vector<std::string>& Hooks() {
+  static std::vector<std::string> h;
+  return h;
+}
+
+class Hooked : public Component {
+  ENG_COMPONENT(Hooked)
+ public:
+  Hooked* target = nullptr;
+  GameObject* other = nullptr;
+  std::vector<GameObject*> list;
+  void Awake() override { Hooks().push_back("awake " + gameObject()->Path() + Seen()); }
+  void OnEnable() override { Hooks().push_back("enable " + gameObject()->Path()); }
+  void Start() override { Hooks().push_back("start " + gameObject()->Path()); }
+
+ private:
+  // What the references held when Awake ran.
+  std::string Seen() const {
+    std::string s = " ->";
+    s += target ? target->gameObject()->Path() : "-";
+    s += " ";
+    s += other ? other->Path() : "-";
+    for (GameObject* g : list) s += " " + (g ? g->Path() : std::string("-"));
+    return s;
+  }
+};
+
+void RegisterHooked() {
+  Types::Add<Hooked>("Hooked")
+      .field("target", &Hooked::target)
+      .field("other", &Hooked::other)
+      .field("list", &Hooked::list);
+}
+
+// The scene running meanwhile: its first "Shared" goes when the next scene is entered, the
+// second one stays (as the splash does), so a reference to "/Shared" must be resolved then.
+constexpr const char* kRunning = R"({"objects": [
+  {"name": "Shared", "components": [{"type": "Hooked"}]},
+  {"name": "Shared", "components": [{"type": "Hooked"}]}]})";
+
+constexpr const char* kBalloon = R"({
+  "name": "Balloon",
+  "components": [{"type": "Hooked", "fields": {"target": "./String#Hooked", "other": "/Shared"}}],
+  "children": [{"name": "String", "components": [{"type": "Hooked", "fields": {"target": "..#Hooked"}}],
+                "children": [{"name": "Knot", "components": [{"type": "Hooked"}]}]}]
+})";
+
+// Prefabs with their own changes and overrides, forward and relative references, a root
+// that starts inactive, and more objects than one step builds.
+constexpr const char* kGame = R"({"objects": [
+  {"name": "Game", "components": [{"type": "Hooked", "fields": {
+      "target": "/Later/Deep#Hooked", "other": "/Shared", "list": ["./A", "/Red/String", "/Blue/Ribbon/Knot"]}}],
+   "children": [{"name": "A", "components": [{"type": "Hooked", "fields": {"target": "..#Hooked"}}]},
+                {"name": "B", "children": [{"name": "C", "components": [{"type": "Hooked"}]}]}]},
+  {"prefab": "prefabs/balloon.json", "name": "Red"},
+  {"prefab": "prefabs/balloon.json", "name": "Blue",
+   "components": [{"type": "Hooked", "fields": {"other": "/Game/B/C", "target": "./Ribbon#Hooked"}}],
+   "children": [{"name": "Extra", "components": [{"type": "Hooked", "fields": {"target": "../Ribbon#Hooked"}}]}],
+   "overrides": {"String": {"name": "Ribbon"}}},
+  {"name": "Asleep", "active": false, "components": [{"type": "Hooked"}]},
+  {"name": "Later", "children": [{"name": "Deep", "components": [{"type": "Hooked", "fields": {"target": "/Game#Hooked"}}]}]}
+]})";
+
+// A scene built over several steps (StagedSceneLoad) while another scene runs.
+struct StagedLoadTest : SceneTest {
+  void SetUp() override {
+    SceneTest::SetUp();
+    RegisterHooked();
+    Hooks().clear();
+    Write("prefabs/balloon.json", kBalloon);
+    Write("scenes/game.json", kGame);
+  }
+  // The running scene, as the app has it when the next one is entered.
+  static std::vector<GameObject*> Running(World& w) {
+    SceneLoadResult r = SceneLoader(w).LoadText(kRunning, "start.json");
+    EXPECT_TRUE(r.ok()) << r.AllErrors();
+    return r.roots;
+  }
+  static void Leave(const std::vector<GameObject*>& running) { running.front()->SetActive(false); }
+};
+
+TEST_F(StagedLoadTest, ObjectsAppearOverStepsAndTheSceneWakesWholeAsALoadInOneGo) {
+  // The same scene loaded in one go, for comparison.
+  World once;
+  std::vector<GameObject*> runningOnce = Running(once);
+  once.Step();
+  Hooks().clear();
+  Leave(runningOnce);
+  SceneLoadResult whole = LoadScene(once, "scenes/game.json");
+  ASSERT_TRUE(whole.ok()) << whole.AllErrors();
+  once.Step();
+  const std::vector<std::string> expected = Hooks();
+  ASSERT_FALSE(expected.empty());
+
+  World w;
+  std::vector<GameObject*> running = Running(w);
+  Hooks().clear();
+  const size_t before = w.objectCount();
+  StagedSceneLoad staged(w, "scenes/game.json");
+  size_t steps = 0, last = before;
+  while (!staged.prepared()) {
+    staged.Step(3);
+    w.Step();  // the running scene goes on between the steps
+    ++steps;
+    ASSERT_LE(w.objectCount() - last, 3u) << "step " << steps;
+    last = w.objectCount();
+    ASSERT_EQ(w.objectCount() - before, staged.objectsBuilt());
+    if (!staged.built()) EXPECT_LT(staged.objectsBuilt(), whole.objectCount);
+    ASSERT_LT(steps, 100u);
+  }
+  EXPECT_EQ(staged.objectsBuilt(), whole.objectCount);
+  EXPECT_GE(steps, whole.objectCount / 3);
+  // Built, but asleep: nothing of it woke, is active or can be found active; the running
+  // scene is untouched (its objects started as usual).
+  for (const std::string& h : Hooks()) EXPECT_EQ(h.rfind("start /Shared", 0), 0u) << h;
+  for (GameObject* top : w.roots())
+    if (top->name() != "Shared") EXPECT_FALSE(top->activeInHierarchy()) << top->Path();
+  EXPECT_TRUE(running.front()->activeInHierarchy());
+
+  Hooks().clear();
+  Leave(running);
+  SceneLoadResult result = staged.Finish();
+  ASSERT_TRUE(result.ok()) << result.AllErrors();
+  EXPECT_EQ(result.roots.size(), whole.roots.size());
+  w.Step();
+  // Every Awake (with its references set), then every OnEnable, then Start: as in one go,
+  // "/Shared" being the one that stayed.
+  EXPECT_EQ(Hooks(), expected);
+  GameObject* asleep = w.Find("/Asleep");
+  ASSERT_NE(asleep, nullptr);
+  EXPECT_FALSE(asleep->activeSelf());
+  EXPECT_TRUE(w.Find("/Blue/Ribbon/Knot")->activeInHierarchy());
+  auto* blue = w.Find("/Blue")->GetComponent<Hooked>();
+  EXPECT_EQ(blue->other, w.Find("/Game/B/C"));
+  EXPECT_EQ(blue->target, w.Find("/Blue/Ribbon")->GetComponent<Hooked>());
+  EXPECT_EQ(w.Find("/Game")->GetComponent<Hooked>()->other, running.back());
+  // Finish is answered once; later calls give the same result and build nothing more.
+  size_t count = w.objectCount();
+  EXPECT_TRUE(staged.Finish().ok());
+  EXPECT_EQ(w.objectCount(), count);
+}
+
+TEST_F(StagedLoadTest, ABrokenSceneKeepsItsClearErrorAndNothingOfItWakes) {
+  struct Case {
+    const char* name;
+    const char* text;  // nullptr: no such file
+    const char* wanted;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, "scenes/broken.json: no such file"},
+      {"truncated", R"({"objects": [{"name": "Root", "children": [)", "scenes/broken.json: malformed JSON"},
+      {"unknown type", R"({"objects": [{"name": "Root", "components": [{"type": "Hooked"}, {"type": "NoSuch"}]}]})",
+       "scenes/broken.json: /Root: components[1].type: unknown component type NoSuch"},
+      {"dangling", R"({"objects": [{"name": "R", "components": [{"type": "Hooked", "fields": {"other": "/Nope"}}]}]})",
+       "scenes/broken.json: /R: Hooked.other: dangling reference \"/Nope\""},
+      {"missing prefab", R"({"objects": [{"name": "A", "components": [{"type": "Hooked"}]}, {"prefab": "prefabs/gone.json"}]})",
+       "cannot load prefab prefabs/gone.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(root / "scenes/broken.json");
+    if (c.text) Write("scenes/broken.json", c.text);
+    World w;
+    std::vector<GameObject*> running = Running(w);
+    w.Step();
+    Hooks().clear();
+    StagedSceneLoad staged(w, "scenes/broken.json");
+    for (int i = 0; i < 50 && !staged.prepared(); ++i) staged.Step(1);
+    EXPECT_TRUE(staged.built());
+    // Until the app enters it, the scene running (the splash) stays on.
+    EXPECT_TRUE(running.back()->activeInHierarchy());
+    SceneLoadResult r = staged.Finish();
+    ASSERT_FALSE(r.ok());
+    // The same one line as a load in one go gives.
+    World other;
+    EXPECT_EQ(r.Summary(), LoadScene(other, "scenes/broken.json").Summary());
+    EXPECT_NE(r.Summary().find(c.wanted), std::string::npos) << r.Summary();
+    w.Step();
+    EXPECT_TRUE(Hooks().empty()) << Hooks().front();
+    for (GameObject* top : r.roots) EXPECT_FALSE(top->activeInHierarchy()) << top->Path();
+    EXPECT_TRUE(running.back()->activeInHierarchy());
+  }
+}
+
 }  // namespace

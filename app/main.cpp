@@ -411,7 +411,13 @@ int main(int argc, char** argv) {
                          (builtThisFrame ? ", " + std::to_string(builtThisFrame) + " objects built" : std::string()) + ")");
         ++frame;
 
-        for (auto& f : shotsThisFrame) eng::trace::Emit("screenshot", {{"file", f}});
+        if (!shotsThisFrame.empty()) {
+          // What the screenshot cost the frame: reading it back (its drawing included)
+          // and, apart, encoding the PNG files.
+          eng::RenderDevice::Stats st = rd ? rd->lastFrameStats() : eng::RenderDevice::Stats{};
+          for (auto& f : shotsThisFrame)
+            eng::trace::Emit("screenshot", {{"file", f}, {"frame_ms", ms}, {"read_ms", st.readBackMs}, {"encode_ms", st.encodeMs}});
+        }
         // A recorded touch carries the clock time its frame was fed at, so that a replay
         // feeds it to the same frame (with a real clock: the time the frame ran at).
         recorder.Record(fixedDt > 0 ? upcoming : eng::Time::unscaledTime());

@@ -9,7 +9,8 @@
 // read back). allocs_per_frame counts every malloc, calloc and realloc of the process
 // (operator new included, since it calls malloc) during the timed frames.
 // BM_StartMenuDrawn and BM_WaitingRoomDrawn run the app headless at 1920x1080, drawing
-// every frame, and report the median draw and frame times of its frame_stats.
+// every frame, and report the median draw and frame times of its frame_stats;
+// BM_Screenshot and BM_AppStartToStartMenuDrawn time a screenshot and the launch.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -211,9 +212,10 @@ void BM_FrameBusy(benchmark::State& state) {
 BENCHMARK(BM_FrameBusy)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #ifdef AH_APP_PATH
-// Runs the app headless and returns the values of `fields` in its frame_stats (empty
-// when the run failed).
-std::vector<double> AppFrameStats(const std::string& args, const std::vector<std::string>& fields) {
+// Runs the app headless and returns the values of `fields` in the last trace line of
+// event `event` (frame_stats by default; empty when the run failed).
+std::vector<double> AppFrameStats(const std::string& args, const std::vector<std::string>& fields,
+                                  const std::string& event = "frame_stats") {
   std::string trace = (std::filesystem::temp_directory_path() / "ah_bench_trace.jsonl").string();
   std::string data = (std::filesystem::temp_directory_path() / "ah_bench_data").string();
   std::string cmd = std::string("\"") + AH_APP_PATH + "\" --headless " + args + " --trace \"" + trace + "\" --data-dir \"" +
@@ -225,7 +227,7 @@ std::vector<double> AppFrameStats(const std::string& args, const std::vector<std
   char line[4096];
   while (std::fgets(line, sizeof line, f)) {
     std::string l(line);
-    if (l.find("\"frame_stats\"") == std::string::npos) continue;
+    if (l.find("\"ev\":\"" + event + "\"") == std::string::npos) continue;
     for (size_t k = 0; k < fields.size(); ++k) {
       std::string key = "\"" + fields[k] + "\":";
       size_t at = l.find(key);
@@ -252,6 +254,53 @@ void BM_StartMenuDrawn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartMenuDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A screenshot of the start menu at 1920x1080 (frames not read back are not drawn):
+// screenshot_ms is what the frame that takes it costs beyond an ordinary frame, apart
+// from encoding the PNG file (encode_ms); read_ms is the read-back itself (drawing the
+// frame included). The second of two screenshots is timed: the first frame read back
+// in a run also waits for the pictures the workers are still decoding (the fast clock
+// reaches 3 s of the start menu a quarter of a second after launch).
+void BM_Screenshot(benchmark::State& state) {
+  std::string shot = (std::filesystem::temp_directory_path() / "ah_bench_shot.png").string();
+  for (auto _ : state) {
+    auto v = AppFrameStats("--size 1920x1080 --frames 260 --screenshot 3:\"" + shot + "\" --screenshot 4:\"" + shot + "\"",
+                           {"frame_ms", "read_ms", "encode_ms"}, "screenshot");
+    auto frames = AppFrameStats("--size 1920x1080 --frames 260", {"median_ms"});
+    if (v.size() != 3 || v[0] < 0 || frames.empty() || frames[0] < 0) {
+      state.SkipWithError("the app failed");
+      break;
+    }
+    state.counters["screenshot_ms"] = v[0] - v[2] - frames[0];
+    state.counters["read_ms"] = v[1];
+    state.counters["encode_ms"] = v[2];
+  }
+  std::filesystem::remove(shot);
+}
+BENCHMARK(BM_Screenshot)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Launch to the first drawn frame of the start menu, every frame drawn at 1920x1080:
+// the frame the start menu is entered in is read from a first run's trace, then whole
+// runs up to the frame after it are timed (process start to exit).
+void BM_AppStartToStartMenuDrawn(benchmark::State& state) {
+  auto entered = AppFrameStats("--size 1920x1080 --frames 200", {"f"}, "scene_enter");
+  if (entered.empty() || entered[0] < 0) {
+    state.SkipWithError("the app failed or never entered a scene");
+    return;
+  }
+  int frames = static_cast<int>(entered[0]) + 2;
+  std::string data = (std::filesystem::temp_directory_path() / "ah_bench_data").string();
+  std::string cmd = std::string("\"") + AH_APP_PATH + "\" --headless --size 1920x1080 --draw-every-frame --frames " +
+                    std::to_string(frames) + " --data-dir \"" + data + "\" >/dev/null 2>&1";
+  for (auto _ : state) {
+    if (std::system(cmd.c_str()) != 0) {
+      state.SkipWithError("the app failed");
+      break;
+    }
+  }
+  state.counters["frames"] = frames;
+}
+BENCHMARK(BM_AppStartToStartMenuDrawn)->Unit(benchmark::kMillisecond)->Iterations(5);
 #endif
 
 // The whole app, headless: process start, services, scene load, one drawn frame, exit.

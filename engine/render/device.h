@@ -91,9 +91,20 @@ class RenderDevice {
   // presented frame when asked (honest timing); others draw every frame anyway.
   virtual void SetDrawEveryFrame(bool on) {}
 
-  // Draw statistics of the last finished frame.
-  struct Stats { int drawCalls = 0; int triangles = 0; };
+  // Draw statistics of the last finished frame; a frame with screenshots also tells
+  // how long reading its pixels back took (drawing it included) and encoding them.
+  struct Stats {
+    int drawCalls = 0;
+    int triangles = 0;
+    double readBackMs = 0;
+    double encodeMs = 0;
+  };
   virtual Stats lastFrameStats() const = 0;
+
+ protected:
+  // Reads the frame back once and writes it to every path in `pending` (emptied),
+  // timing both into `stats`.
+  void SaveScreenshots(std::vector<std::string>& pending, Stats& stats);
 };
 
 }  // namespace eng

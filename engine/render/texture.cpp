@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -330,6 +331,22 @@ void RenderDevice::Set(RenderDevice* device) {
   if (device == gDevice) return;
   gDevice = device;
   ++gEpoch;  // device textures of the old device are gone
+}
+
+void RenderDevice::SaveScreenshots(std::vector<std::string>& pending, Stats& stats) {
+  if (pending.empty()) return;
+  auto ms = [](std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  auto t0 = std::chrono::steady_clock::now();
+  Image img;
+  bool ok = ReadPixels(img);
+  auto t1 = std::chrono::steady_clock::now();
+  if (ok)
+    for (const auto& p : pending) SavePng(img, p);
+  stats.readBackMs += ms(t0, t1);
+  stats.encodeMs += ms(t1, std::chrono::steady_clock::now());
+  pending.clear();
 }
 
 bool Texture::ParseSvgSize(std::span<const uint8_t> svg, int& w, int& h) {

@@ -15,6 +15,8 @@ for f in a b; do
   [ "$size" = "0 0 1 64 0 0 0 240" ] || fail "$f.png is not 320x240: $size"
 done
 [ "$(grep -c '"ev":"screenshot"' "$tmp/trace")" -eq 2 ] || fail "expected two screenshot events"
+grep '"ev":"screenshot"' "$tmp/trace" | grep -q '"encode_ms":' || fail "screenshot events carry no encode time"
+grep '"ev":"screenshot"' "$tmp/trace" | grep -q '"read_ms":' || fail "screenshot events carry no read-back time"
 cmp -s "$tmp/a.png" "$tmp/b.png" && fail "the two screenshots are identical (nothing moves?)"
 # The same run twice gives the same picture.
 "$app" --headless --size 320x240 --scene scenes/showcase.json --screenshot "0.5:$tmp/c.png" --frames 40 --data-dir "$tmp/data" 2>/dev/null

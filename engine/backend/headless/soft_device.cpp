@@ -794,12 +794,7 @@ bool SoftRenderDevice::Mirror(Tex& t) {
 }
 
 void SoftRenderDevice::Present() {
-  if (!pending_.empty()) {
-    Image img;
-    if (ReadPixels(img))
-      for (const auto& p : pending_) SavePng(img, p);
-    pending_.clear();
-  }
+  SaveScreenshots(pending_, cur_);
   if (drawEveryFrame_ || presenter_) Replay();
   if (presenter_) presenter_(bits_, w_, h_);
   last_ = cur_;

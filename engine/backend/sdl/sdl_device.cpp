@@ -570,12 +570,7 @@ bool SdlDecodePicture(std::span<const uint8_t> bytes, bool svg, int w, int h, Im
 }
 
 void SdlRenderDevice::Present() {
-  if (!pending_.empty()) {
-    Image img;
-    if (ReadPixels(img))
-      for (const auto& p : pending_) SavePng(img, p);
-    pending_.clear();
-  }
+  SaveScreenshots(pending_, cur_);
   SDL_RenderPresent(renderer_);
   last_ = cur_;
 }

@@ -719,7 +719,26 @@ void SoftRenderDevice::DrawSampled(pixman_image_t* src, pixman_image_t* base, in
     shiftX = static_cast<int>(std::floor(a00 * cx + a01 * cy + b0 - baseX)) - x0;
     shiftY = static_cast<int>(std::floor(a10 * cx + a11 * cy + b1 - baseY)) - y0;
     src = base;
-  } else {
+  }
+  if (spans_ && !cover && op != PIXMAN_OP_SRC && (!plain || !white)) {
+    // A rectangle of whole pixels that is scaled (a picture that breathes or beats) or
+    // tinted is filled by the span filler too: one pass, faster than the composite
+    // library's general filtered path or its two passes for a colour. Unscaled, pixel
+    // x takes texel x + shiftX exactly, as the blit would.
+    SpanPoint rect[4] = {{static_cast<double>(x0), static_cast<double>(y0)},
+                         {static_cast<double>(x1), static_cast<double>(y0)},
+                         {static_cast<double>(x1), static_cast<double>(y1)},
+                         {static_cast<double>(x0), static_cast<double>(y1)}};
+    spanPoly_ = rect;
+    spanN_ = 4;
+    double M[2][2] = {{plain ? 1 : a00, plain ? 0 : a01}, {plain ? 0 : a10, plain ? 1 : a11}};
+    double N[2] = {plain ? static_cast<double>(shiftX) : b0, plain ? static_cast<double>(shiftY) : b1};
+    Spans(src, M, N, white && opaque ? 0xffffffffu : PremulPixel(color), op == PIXMAN_OP_ADD, x0, y0, x1, y1);
+    spanPoly_ = nullptr;
+    spanN_ = 0;
+    return;
+  }
+  if (!plain) {
     pixman_transform_t xf = Affine(a00, a01, b0, a10, a11, b1);
     pixman_image_set_transform(src, &xf);
   }

@@ -166,9 +166,9 @@ TEST_F(SoftDevice, RotatedQuadIsAnAffineCompositeWithSmoothEdges) {
 }
 
 TEST_F(SoftDevice, TurnedQuadsBySpansMatchTheCompositeLibrary) {
-  // The span filler against pixman's coverage mask and affine composite: turned and
-  // cut quads of a picture with four distinct corners and a see-through middle,
-  // plain, in colour, see-through, additive; over a background that is not black.
+  // The span filler against pixman's coverage mask and affine composite: turned,
+  // upright and cut quads of a picture with four distinct corners and a see-through
+  // middle, plain, in colour, see-through, additive; over a background that is not black.
   std::vector<Rgba> px(16, Rgba{0, 0, 0, 0});
   px[0] = {255, 0, 0, 255};
   px[3] = {0, 255, 0, 255};
@@ -187,6 +187,9 @@ TEST_F(SoftDevice, TurnedQuadsBySpansMatchTheCompositeLibrary) {
       {"see-through", 2.0f, Color(1, 1, 1, 0.5f), BlendMode::Alpha},
       {"coloured see-through", 4.0f, Color(0.2f, 0.9f, 0.6f, 0.7f), BlendMode::Alpha},
       {"additive", 0.5f, Color(1, 1, 1, 0.8f), BlendMode::Additive},
+      // Upright but enlarged (a picture that breathes), and in colour: spans as well.
+      {"upright enlarged", 0.0f, Color::White(), BlendMode::Alpha},
+      {"upright coloured", 0.0f, Color(0.9f, 0.4f, 0.7f, 0.8f), BlendMode::Alpha},
   };
   for (const Case& c : cases) {
     // 0: pixman; 1: the span filler four pixels at a time (where the processor can);

@@ -85,17 +85,30 @@ void Scene_Manager::f_CollectAllObjects() {
   _corr.clear();
   _GOs.clear();
   _scenes.clear();
-  w->FindComponents(_corr, true);
-  w->FindComponents(_scenes, true);
-  std::vector<GameObj_Base*> all;
-  w->FindComponents(all, true);
-  for (GameObj_Base* go : all)
-    if (!dynamic_cast<Game_Manager*>(go)) _GOs.push_back(go);
-  for (Game_Manager* m : _scenes) {
-    m->m_all_GameObj.clear();
-    for (GameObj_Base* go : m->gameObject()->GetComponentsInChildren<GameObj_Base>(true))
-      if (go != m) m->m_all_GameObj.push_back(go);
-  }
+  // One walk over every object (inactive ones included), depth first as the scene is laid
+  // out: each list in the order a search of the whole scene would give. An area manager
+  // collects the game objects of its own object and of everything below it.
+  std::vector<Game_Manager*> around;  // the area managers whose objects the walk is inside
+  auto visit = [&](auto& self, eng::GameObject* go) -> void {
+    size_t outer = around.size();
+    for (const auto& c : go->components())
+      if (auto* m = dynamic_cast<Game_Manager*>(c.get())) {
+        m->m_all_GameObj.clear();
+        around.push_back(m);
+      }
+    for (const auto& c : go->components()) {
+      if (auto* x = dynamic_cast<xCorrection*>(c.get())) _corr.push_back(x);
+      auto* g = dynamic_cast<GameObj_Base*>(c.get());
+      if (!g) continue;
+      if (auto* m = dynamic_cast<Game_Manager*>(g)) _scenes.push_back(m);
+      else _GOs.push_back(g);
+      for (Game_Manager* m : around)
+        if (m != g) m->m_all_GameObj.push_back(g);
+    }
+    for (eng::Transform* child : go->transform()->children()) self(self, child->gameObject());
+    around.resize(outer);
+  };
+  for (eng::GameObject* root : w->roots()) visit(visit, root);
 }
 
 void Scene_Manager::InitAllSceneManagers() {

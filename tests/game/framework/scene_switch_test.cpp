@@ -150,6 +150,8 @@ TEST_F(SceneSwitch, ComponentListsAreCollectedWhenTheSceneLoads) {
   eng::GameObject* seat = world->CreateObject("Seat", reception->transform());
   seat->SetActive(false);
   auto* blinker = seat->AddComponent<SinColorBlinker>();
+  // A game object beside the area manager, on its own object, comes before those below it.
+  auto* beside = reception->gameObject()->AddComponent<SinColorBlinker>();
   auto* corr = world->CreateObject("Edge")->AddComponent<xCorrection>();
   sm->_GOs = {snd};  // a hand list that misses most
   sm->_scenes = {menu};
@@ -162,7 +164,9 @@ TEST_F(SceneSwitch, ComponentListsAreCollectedWhenTheSceneLoads) {
   EXPECT_FALSE(has(sm->_GOs, menu));  // areas are initialised once, as areas
   EXPECT_EQ(sm->_scenes, (std::vector<Game_Manager*>{menu, reception, road, cabinet, aid}));
   EXPECT_EQ(sm->_corr, (std::vector<xCorrection*>{corr}));
-  EXPECT_EQ(reception->m_all_GameObj, (std::vector<GameObj_Base*>{blinker}));
+  EXPECT_EQ(reception->m_all_GameObj, (std::vector<GameObj_Base*>{beside, blinker}));
+  auto at = [&](const GameObj_Base* x) { return std::find(sm->_GOs.begin(), sm->_GOs.end(), x) - sm->_GOs.begin(); };
+  EXPECT_LT(at(beside), at(blinker));  // depth first, in the scene's order
   EXPECT_TRUE(menu->m_all_GameObj.empty());
 }
 

@@ -22,6 +22,7 @@ void RegisterHeldInstrumentTypes() {
       .inherits<G_Following_Item>()
       .field("m_VerifyPoint", &item_Spray::m_VerifyPoint)
       .field("m_PS", &item_Spray::m_PS)
+      .field("m_Mark_Sprite", &item_Spray::m_Mark_Sprite)
       .field("f_JobTime", &item_Spray::f_JobTime)
       .field("b_ForBints", &item_Spray::b_ForBints)
       .field("c_BintColor", &item_Spray::c_BintColor);
@@ -52,6 +53,7 @@ void RegisterHeldInstrumentTypes() {
       .inherits<G_Following_Item>()
       .field("m_VerifyPoint", &item_Spray_Angina::m_VerifyPoint)
       .field("m_PS", &item_Spray_Angina::m_PS)
+      .field("m_Mark_Sprite", &item_Spray_Angina::m_Mark_Sprite)
       .field("f_JobTime", &item_Spray_Angina::f_JobTime);
   Types::Add<subItem_fill>("subItem_fill")
       .inherits<GameObj_Base>()
@@ -62,6 +64,7 @@ void RegisterHeldInstrumentTypes() {
   Types::Add<item_toothPaste>("item_toothPaste")
       .inherits<G_Following_Item>()
       .field("m_Spoon_mover", &item_toothPaste::m_Spoon_mover)
+      .field("m_Mark_Sprite", &item_toothPaste::m_Mark_Sprite)
       .field("m_Spoon_fill_point", &item_toothPaste::m_Spoon_fill_point)
       .field("m_Fill_renders", &item_toothPaste::m_Fill_renders)
       .field("m_Filling", &item_toothPaste::m_Filling)
@@ -76,6 +79,7 @@ void RegisterHeldInstrumentTypes() {
   Types::Add<item_Ingalyator>("item_Ingalyator")
       .inherits<G_Following_Item>()
       .field("m_Verify_point", &item_Ingalyator::m_Verify_point)
+      .field("m_Mark_Sprite", &item_Ingalyator::m_Mark_Sprite)
       .field("m_Idle", &item_Ingalyator::m_Idle)
       .field("m_Work", &item_Ingalyator::m_Work)
       .field("m_PS_healing", &item_Ingalyator::m_PS_healing)

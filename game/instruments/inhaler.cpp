@@ -8,6 +8,7 @@
 #include "game/framework/scene_manager.h"
 #include "game/framework/ui_manager.h"
 #include "game/instruments/instrument_services.h"
+#include "game/instruments/spray.h"
 #include "game/minigames/sand_clock.h"
 #include "game/ui/sliding_buttons.h"
 
@@ -41,6 +42,7 @@ void item_Ingalyator::Shown(bool working) {
 }
 
 void item_Ingalyator::Prepare() {
+  MarksLook(m_Help_Blinker, m_Mark_Sprite);
   EnableCollider(false);
   b_mayTaken = false;
   Shown(false);

@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "engine/render/particles.h"
+#include "engine/render/sprite.h"
 #include "game/input/following_item.h"
 
 namespace game {
@@ -24,6 +25,7 @@ class item_Ingalyator : public G_Following_Item {
   enum class e_states : int32_t { none = 0, taken = 1, onface = 2 };
 
   eng::Transform* m_Verify_point = nullptr;
+  eng::SpriteRef m_Mark_Sprite;  // the look of its marks (see MarksLook)
   bool b_find_target = false;
   eng::GameObject* m_Idle = nullptr;
   eng::GameObject* m_Work = nullptr;

@@ -8,6 +8,7 @@
 #include "game/framework/registries.h"
 #include "game/framework/scene_manager.h"
 #include "game/instruments/instrument_services.h"
+#include "game/instruments/spray.h"
 #include "game/motion/path_movers.h"
 #include "game/motion/visual_toolkit.h"
 
@@ -162,6 +163,7 @@ void item_toothPaste::DeActivate() {
   i_current_fill = -1;
   e_spoon_state = EState::none;
   m_desc_parent = transform()->parent();
+  MarksLook(m_Help_Blinker, m_Mark_Sprite);
   ShowMarks(m_Help_Blinker);
   i_Need_Jobs_Counter = static_cast<int>(m_Help_Blinker.size());
   inst::SetJob(Global::job_ToothPaste, 1);

@@ -54,6 +54,7 @@ class item_toothPaste : public G_Following_Item {
   enum class EState : int32_t { none = 0, resp = 1, taken = 2, work = 3 };
 
   MoverDirector* m_Spoon_mover = nullptr;   // legs 0-1 into the pot, 2-3 back loaded, 4 out loaded
+  eng::SpriteRef m_Mark_Sprite;             // the look of its marks (see MarksLook)
   eng::Transform* m_Spoon_fill_point = nullptr;
   std::vector<subItem_fill*> m_Fill_renders;
   int i_current_fill = -1;

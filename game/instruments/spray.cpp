@@ -104,8 +104,15 @@ std::string item_Spray::JobFor(EInstrument kind) {
   }
 }
 
+void MarksLook(const std::vector<SinColorBlinker*>& marks, const eng::SpriteRef& look) {
+  if (!look) return;
+  for (SinColorBlinker* m : marks)
+    if (m && m->m_render) m->m_render->sprite = look;
+}
+
 void item_Spray::SprayPrepare() {
   G_Following_Item::DeActivate();
+  MarksLook(m_Help_Blinker, m_Mark_Sprite);
   m_enabled = b_verify = b_job_complited = false;
   if (m_PS) m_PS->Stop();
   f_job_current = 0;
@@ -566,6 +573,7 @@ void item_shpatel::On_Resp() { Finish(Global::job_Shpatel); }
 
 void item_Spray_Angina::DeActivate() {
   G_Following_Item::DeActivate();
+  MarksLook(m_Help_Blinker, m_Mark_Sprite);
   m_enabled = b_verify = b_job_complited = false;
   if (m_PS) m_PS->Stop();
   f_job_current = 0;

@@ -26,6 +26,11 @@
 namespace game {
 
 class Obj_Shaker;
+class SinColorBlinker;
+
+// Gives the marks an instrument works on its own look (a dirty tooth, a hole in a tooth,
+// a sore throat) when it is prepared; without a sprite the marks keep the ring.
+void MarksLook(const std::vector<SinColorBlinker*>& marks, const eng::SpriteRef& look);
 
 class item_Spray : public G_Following_Item {
   ENG_COMPONENT(item_Spray)
@@ -36,6 +41,7 @@ class item_Spray : public G_Following_Item {
   float f_JobTime = 3;
   float f_job_current = 0;
   std::string m_job_name = "none";
+  eng::SpriteRef m_Mark_Sprite;  // the look of its marks (see MarksLook)
   bool b_job_complited = false;
   bool b_ForBints = false;
   std::vector<CRenderColor> m_target_renders;
@@ -203,6 +209,7 @@ class item_Spray_Angina : public G_Following_Item {
   float f_JobTime = 3;
   float f_job_current = 0;
   std::string m_job_name = "none";
+  eng::SpriteRef m_Mark_Sprite;  // the look of its marks (see MarksLook)
   bool b_job_complited = false;
 
   void DeActivate() override;

@@ -20,6 +20,11 @@ def bottle(body, cap, label):
   <path d="M28 16 L30 4 L34 4 L36 16 Z" fill="%s" stroke="#5a6b78" stroke-width="2"/>""" % (body, label, cap)
 
 
+# The dashed target ring of every mark (as the marks' own picture, a little softer
+# inside so that what it marks shows through).
+RING = """
+  <circle cx="32" cy="32" r="28" fill="#ffe066" fill-opacity="0.35" stroke="#ff8a3d" stroke-width="5" stroke-dasharray="9 6"/>"""
+
 PICTURES = {
     # The spray bottle: a round pastel bottle with a pump head and a nozzle to the left.
     "spray_bottle.svg": (64, 80, """
@@ -98,6 +103,27 @@ PICTURES = {
   <circle cx="32" cy="32" r="22" fill="#c9d6df" stroke="#5a6b78" stroke-width="3"/>
   <circle cx="32" cy="32" r="14" fill="#eef3f6" stroke="#9fb0bc" stroke-width="2"/>
   <path d="M32 10 L32 2" stroke="#5a6b78" stroke-width="5" stroke-linecap="round"/>"""),
+    # Marks of the mouth, each inside the dashed ring every mark has: plaque on a dirty
+    # tooth (brushed away), a hole in a tooth (filled with paste) and a sore, red throat
+    # (sprayed, looked at, breathed on).
+    "mark_dirty_tooth.svg": (64, 64, RING + """
+  <g transform="translate(32 33) scale(1.4) translate(-32 -32)">
+  <path d="M20 26c0-6 5-9 12-9s12 3 12 9c0 5-2 8-3 14-1 5-3 8-5 8-2 0-2-6-4-6s-2 6-4 6c-2 0-4-3-5-8-1-6-3-9-3-14z"
+   fill="#fffaf0" stroke="#c9b48a" stroke-width="2"/>
+  <path d="M23 27c3-3 6 1 9-2 3 2 6-1 8 2-1 4-5 3-8 5-3-2-7 0-9-5z" fill="#c8a24a" fill-opacity="0.85"/>
+  <circle cx="27" cy="36" r="2.2" fill="#a8823a" fill-opacity="0.8"/><circle cx="37" cy="34" r="1.8" fill="#a8823a" fill-opacity="0.8"/>
+  </g>"""),
+    "mark_hole.svg": (64, 64, RING + """
+  <g transform="translate(32 33) scale(1.4) translate(-32 -32)">
+  <path d="M20 26c0-6 5-9 12-9s12 3 12 9c0 5-2 8-3 14-1 5-3 8-5 8-2 0-2-6-4-6s-2 6-4 6c-2 0-4-3-5-8-1-6-3-9-3-14z"
+   fill="#fffaf0" stroke="#c9b48a" stroke-width="2"/>
+  <path d="M29 24c2-2 6-1 7 2 1 3-1 6-4 6-3 1-5-1-5-4 0-1 1-3 2-4z" fill="#5b3a29"/>
+  <circle cx="31" cy="26" r="1.2" fill="#8a5a3c"/>
+  </g>"""),
+    "mark_throat.svg": (64, 64, RING + """
+  <ellipse cx="32" cy="33" rx="15" ry="13" fill="#ff6b6b" fill-opacity="0.85"/>
+  <ellipse cx="32" cy="33" rx="8" ry="7" fill="#e03c3c"/>
+  <path d="M20 22l-3-4M44 22l3-4M32 17v-5" stroke="#ff6b6b" stroke-width="3" stroke-linecap="round"/>"""),
     # Particles: a mist puff, a drop, a foam bubble, a healing star.
     "mist.svg": (32, 32, """
   <circle cx="16" cy="16" r="13" fill="#ffffff" fill-opacity="0.8"/>

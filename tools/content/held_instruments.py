@@ -87,7 +87,7 @@ def toothbrush():
            "#ffffffee", radius=0.04),
     ], dict(m_VerifyPoint="./Body/Tip", m_PS="./Bubbles#ParticleSystem", m_Shaker="./Body#Obj_Shaker",
             m_Brush_idle="./Body/Idle", m_Brush_work="./Body/Working", v_Body_tr_angles=[0, -20, 0.1], f_JobTime=2.5,
-            b_OpenMouth=True, a_Work_Sound=SOUNDS + "brush_loop.json",
+            b_OpenMouth=True, a_Work_Sound=SOUNDS + "brush_loop.json", m_Mark_Sprite=HELD + "mark_dirty_tooth.svg",
             m_Help_Fingers=[{"_finger": "Slide", "_points": ["./Body", "./Body"]}]), size=(0.42, 0.42))
 
 
@@ -98,6 +98,7 @@ def depressor():
             cp.obj("Stick", [0, 0, 0], [cp.sr(HELD + "depressor.svg", S)], scale=[0.5, 0.5, 1], rot=[0, 0, 30]),
             cp.obj("Tip", [-0.11, 0.19, 0])]),
     ], dict(m_VerifyPoint="./Body/Tip", m_Shaker="./Body#Obj_Shaker", v_Body_tr_angles=[0, 40, 0.12], f_JobTime=1.2,
+            m_Mark_Sprite=HELD + "mark_throat.svg",
             a_Work_Sound=SOUNDS + "press_loop.json", m_Help_Fingers=[{"_finger": "Slide", "_points": ["./Body", "./Body"]}]),
         size=(0.26, 0.5))
 
@@ -109,7 +110,7 @@ def throat_spray():
         ps("Mist", [-0.2, 0.17, -0.05], HELD + "mist.svg", S + 4, 40, 0.35, [0.4, 0.7], [0.04, 0.08], (-1, -0.1), 14,
            "#ffe3e6dd"),
     ], dict(m_VerifyPoint="./Tip", m_PS="./Mist#ParticleSystem", f_JobTime=1.5, e_Work_Sound="s_Spray_sound_loop",
-            b_OpenMouth=True, **hint()), size=(0.38, 0.48))
+            b_OpenMouth=True, m_Mark_Sprite=HELD + "mark_throat.svg", **hint()), size=(0.38, 0.48))
 
 
 def blobs(prefix, sprite, count, scale):
@@ -140,6 +141,7 @@ def toothpaste():
     ] + blobs("Paste", "blob_paste.svg", 3, 0.45), dict(
         m_Spoon_mover="./Spoon#MoverDirector", m_Spoon_fill_point="./Spoon/Tip",
         m_Fill_renders=["./Paste%d#subItem_fill" % i for i in range(3)], m_Filling="./Pot", b_OpenMouth=True,
+        m_Mark_Sprite=HELD + "mark_hole.svg",
         a_Work_Sound=SOUNDS + "squish.json", **hint()), size=(0.5, 0.4))
 
 
@@ -171,7 +173,7 @@ def inhaler(name, kind, tint):
         ps("Healing", [0, 0.05, -0.05], HELD + "heal_star.svg", S + 5, 8, 1.0, [0.2, 0.4], [0.05, 0.1], (0, 1), 50,
            "#ffffffff", radius=0.12),
     ], dict(m_Verify_point="./Tip", m_Idle="./Body/Idle", m_Work="./Body/Working", m_PS_healing="./Healing#ParticleSystem",
-            f_Clock_Time=3.0, m_Help_Fingers=[{"_finger": "Slide", "_points": ["./Body", "./Body"]}]),
+            f_Clock_Time=3.0, m_Mark_Sprite=HELD + "mark_throat.svg", m_Help_Fingers=[{"_finger": "Slide", "_points": ["./Body", "./Body"]}]),
         size=(0.5, 0.5))
 
 

@@ -332,7 +332,15 @@ TYPED_TEST(TeethCase, ADoneInstrumentIsNotTakeableOnItsReturnAndReportsOnce) {
   // The depressor fades every sprite of its mark together.
   auto* second = this->world->CreateObject("Second", b->transform())->template AddComponent<eng::SpriteRenderer>();
   b->gameObject()->template GetComponent<game::scr_Target_Marker>()->m_Renders.push_back(second);
+  // Its marks take the instrument's look (a dirty tooth, a sore throat) when the step
+  // comes; the generic ring of a mark stays without one.
+  it->m_Mark_Sprite = std::make_shared<eng::Sprite>();
+  auto* other = this->Mark("Elsewhere", {0.4f, 0.3f}, ETarget::t1);
+  eng::SpriteRef ring = other->m_render->sprite;
   ASSERT_NO_FATAL_FAILURE(this->Play(this->StepOf(kind, {a, b}, {0}), it));
+  EXPECT_EQ(a->m_render->sprite, it->m_Mark_Sprite);
+  EXPECT_EQ(b->m_render->sprite, it->m_Mark_Sprite);
+  EXPECT_EQ(other->m_render->sprite, ring);
   // Half brushed, let go: the tooth keeps its colour, the instrument can be taken again.
   this->HoldOn(it, this->At(a), 0.2f);
   EXPECT_GT(a->m_render->color.a, 0.2f);

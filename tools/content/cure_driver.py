@@ -27,6 +27,7 @@ import sys
 import tempfile
 
 W, H = 1920, 1080
+BANNER_PX = 150  # the advertising strip along the bottom of the screen
 DT = "0.0333333"
 
 # The working point of an instrument, by the name of the child that marks it.
@@ -105,6 +106,7 @@ class Game:
     def __init__(self, app, tmp, seed, scene=None, assets=None):
         self.app, self.tmp, self.seed, self.scene, self.assets = app, tmp, seed, scene, assets
         self.touches = []
+        self.last_look = []  # what `settled` saw last
 
     def run(self, seconds, dumps=(), screenshots=(), record=None):
         path = os.path.join(self.tmp, "touches.jsonl")
@@ -143,19 +145,10 @@ class Game:
                          {"t": round(t + 0.1, 3), "id": 0, "phase": "ended", "x": p[0], "y": p[1]}]
         return t + 0.1
 
-    def drag(self, t, a, b, hold=0.0, steps=8, step=0.06):
+    def drag(self, t, a, b, hold=0.0, steps=8):
         """A finger down on a, a straight move to b, `hold` seconds there, then up.
         Returns the time of the release."""
-        self.touches.append({"t": round(t, 3), "id": 0, "phase": "began", "x": a[0], "y": a[1]})
-        t += 0.15
-        for i in range(1, steps + 1):
-            k = i / steps
-            self.touches.append({"t": round(t, 3), "id": 0, "phase": "moved",
-                                 "x": a[0] + (b[0] - a[0]) * k, "y": a[1] + (b[1] - a[1]) * k})
-            t += step
-        t += hold
-        self.touches.append({"t": round(t, 3), "id": 0, "phase": "ended", "x": b[0], "y": b[1]})
-        return t
+        return self.path(t, a, [b], hold, steps)
 
     def path(self, t, a, points, dwell, steps=8, step=0.06):
         """A finger down on a, then to each point in turn, `dwell` seconds on each, and
@@ -187,6 +180,7 @@ class Game:
                 rects = [o.get("colliders") and o["colliders"][0]["rect"] for o in picked]
                 if picked and all(r and on_screen(r) for r in rects) and rects == last:
                     # A moment more: an instrument is takeable once its tray has settled.
+                    self.last_look = objs
                     return lt + 0.8, objs
                 last = rects
             t = looks[-1]
@@ -196,6 +190,29 @@ class Game:
 def on_screen(r):
     x, y, w, h = r
     return x >= 0 and y >= 0 and x + w <= W and y + h <= H
+
+
+def free_point(item, objs):
+    """Where a finger takes the instrument: the middle of its collider, or of the part of
+    it that the colliders of the instruments above and below it on the tray leave free
+    (a finger on the overlap takes the other one)."""
+    x, y, w, h = item["colliders"][0]["rect"]
+    low, high = y, y + h
+    for o in objs or ():
+        if o["path"] == item["path"] or not o.get("colliders") or not o["path"].startswith("/Game/Instruments/"):
+            continue
+        if not any(c.startswith("item_") for c in o["components"]) or "item_Desk" in o["components"]:
+            continue
+        ox, oy, ow, oh = o["colliders"][0]["rect"]
+        if ox >= x + w or ox + ow <= x or oy >= high or oy + oh <= low:
+            continue
+        if oy + oh / 2 > y + h / 2:
+            high = min(high, oy)
+        else:
+            low = max(low, oy + oh)
+    if high <= low:
+        low, high = y, y + h
+    return (x + w / 2) / W, (low + high) / 2 / H
 
 
 def centre(o, collider=True):
@@ -284,9 +301,9 @@ class Cure:
     def grab(self, t, item):
         """Puts a finger on the instrument at t (or a moment later, if it cannot be taken
         yet) and looks while it is held: returns that time, the objects then and the
-        working point's screen offset from the finger."""
+        working point's screen offset from the finger, and where the finger is."""
         g = self.g
-        f = centre(item)
+        f = free_point(item, g.last_look)
         name = item["name"]
         for _ in range(8):
             g.touches.append({"t": round(t, 3), "id": 0, "phase": "began", "x": f[0], "y": f[1]})
@@ -305,7 +322,7 @@ class Cure:
         # Tissues: the one in the hand (the nearest working point to the finger).
         tip = min((world_to_screen(o["position"]) for o in tips),
                   key=lambda p: (p[0] - f[0]) ** 2 + (p[1] - f[1]) ** 2)
-        return t, held, (tip[0] - f[0], tip[1] - f[1])
+        return t, held, (tip[0] - f[0], tip[1] - f[1]), f
 
     def hold_on_marks(self, t, name, kind, mode, seconds):
         """Takes the instrument `name` from its rest and holds its working point on each
@@ -315,7 +332,7 @@ class Cure:
         visited = set()
         for attempt in range(8):
             item = instrument(objs, name)[0]
-            t, held, (dx, dy) = self.grab(t, item)
+            t, held, (dx, dy), f = self.grab(t, item)
             # Marks a held instrument shows only while it is held; a mark worked on
             # is hidden or no longer a target.
             marks = [m for m in shown_marks(held, kind) if m["path"] not in visited]
@@ -328,11 +345,11 @@ class Cure:
             if mode in ("path", "split"):
                 dwell = seconds / len(marks) + 0.4 if mode == "split" else seconds
                 points = [(centre(m)[0] - dx, centre(m)[1] - dy) for m in marks]
-                return g.path(t, centre(item), points, dwell) + 1.0
+                return g.path(t, f, points, dwell) + 1.0
             if mode == "once":
                 visited.add(marks[0]["path"])
             mx, my = centre(marks[0])
-            t = g.drag(t, centre(item), (mx - dx, my - dy), hold=seconds) + 1.0
+            t = g.drag(t, f, (mx - dx, my - dy), hold=seconds) + 1.0
             # The instrument flies back to its rest between marks (and the tray leaves
             # with it once the step is done).
             try:
@@ -372,34 +389,21 @@ class Cure:
             t = g.drag(t, centre(piece), centre(home, collider=False)) + 0.6
         return t
 
-    def bandages(self, t):
+    def lay_each(self, t, component, marks_of):
+        """Lays each instrument of `component` on the tray on a mark of its own (a
+        bandage round a wound, a plaster on a wound); `marks_of` picks the marks from
+        what is on screen while one is held (bandage marks show only then)."""
         g = self.g
-        t, objs = g.settled(t, lambda o: "item_Bint" in o["components"])
-        used = set()
-        for bint in sorted(find(objs, lambda o: "item_Bint" in o["components"] and o.get("colliders")),
+        t, objs = g.settled(t, lambda o: component in o["components"])
+        used = set()  # an applied bandage stays shown
+        for item in sorted(find(objs, lambda o: component in o["components"] and o.get("colliders")),
                            key=lambda o: o["path"]):
-            # Bandage marks show only while a bandage is held.
-            t, held, off = self.grab(t, bint)
-            marks = [m for m in find(held, lambda o: "/Mark_bandage_" in o["path"] and o.get("colliders"))
-                     if m["path"] not in used]
+            t, held, off, f = self.grab(t, item)
+            marks = sorted((m for m in marks_of(held) if m["path"] not in used), key=lambda o: o["path"])
             if not marks:
                 break
-            marks.sort(key=lambda o: o["path"])
             used.add(marks[0]["path"])
-            t = g.drag(t, centre(bint), less(centre(marks[0]), off), hold=0.5) + 1.2
-        return t
-
-    def plasters(self, t):
-        g = self.g
-        t, objs = g.settled(t, lambda o: "item_Patch" in o["components"])
-        patches = sorted(find(objs, lambda o: "item_Patch" in o["components"] and o.get("colliders")),
-                         key=lambda o: o["path"])
-        for patch in patches:
-            t, held, off = self.grab(t, patch)
-            wounds = shown_marks(held, "wound")
-            if not wounds:
-                break
-            t = g.drag(t, centre(patch), less(centre(wounds[0]), off), hold=0.5) + 1.0
+            t = g.drag(t, f, less(centre(marks[0]), off), hold=0.5) + 1.2
         return t
 
     def frames(self, t):
@@ -407,14 +411,18 @@ class Cure:
         t, objs = g.settled(t, lambda o: "item_Glass_Oprava" in o["components"])
         frame = sorted(find(objs, lambda o: "item_Glass_Oprava" in o["components"] and o.get("colliders")),
                        key=lambda o: o["path"])[0]
-        t, held, off = self.grab(t, frame)
+        t, held, off, f = self.grab(t, frame)
         face = find(held, lambda o: o["name"].startswith("Mark_face_") and o["tag"] == "Target" and o.get("colliders"))
         if not face:
             raise SystemExit("no face mark for the frames at %.1f" % t)
-        t = g.drag(t, centre(frame), less(centre(face[0]), off), hold=0.5) + 1.5
+        t = g.drag(t, f, less(centre(face[0]), off), hold=0.5) + 1.5
         t, objs = g.settled(t, lambda o: o["path"].endswith("/Next/Button"), limit=10)
         note(t, "frames on the face, Next")
-        return g.tap(t, centre(find(objs, lambda o: o["path"].endswith("/Next/Button"))[0])) + 0.5
+        # The button reaches down into the advertising strip, whose touches are the
+        # banner's: tap its part above the strip.
+        x, y, w, h = find(objs, lambda o: o["path"].endswith("/Next/Button"))[0]["colliders"][0]["rect"]
+        low = max(y, BANNER_PX + 4)
+        return g.tap(t, ((x + w / 2) / W, (low + y + h) / 2 / H)) + 0.5
 
     def lenses(self, t, t_set):
         g = self.g
@@ -426,8 +434,8 @@ class Cure:
             raise SystemExit("no eye target for the lens at %.1f" % t)
         for lens in lenses:
             mark = len(g.touches)
-            t, _, off = self.grab(t, lens)
-            end = g.drag(t, centre(lens), less(centre(eyes[0]), off), hold=0.6) + 1.5
+            t, _, off, f = self.grab(t, lens)
+            end = g.drag(t, f, less(centre(eyes[0]), off), hold=0.6) + 1.5
             done, _ = self.done_by("job_GlassLens", t_set, end + 4)
             if done:
                 return end
@@ -442,8 +450,8 @@ class Cure:
         mouth = find(objs, lambda o: o["name"] == "Mouth_for_Candy" and o.get("colliders"))
         if not mouth:
             raise SystemExit("no mouth for the candy at %.1f" % t)
-        t, _, off = self.grab(t, candy)
-        return g.drag(t, centre(candy), less(centre(mouth[0]), off), hold=0.5) + 1.0
+        t, _, off, f = self.grab(t, candy)
+        return g.drag(t, f, less(centre(mouth[0]), off), hold=0.5) + 1.0
 
     def play(self):
         t = self.into_cabinet()
@@ -464,9 +472,10 @@ class Cure:
                 note(t_set, "%s handed out" % job)
                 t = t_set + 0.5
                 if kind == "_bint":
-                    t = self.bandages(t)
+                    t = self.lay_each(t, "item_Bint", lambda objs: find(
+                        objs, lambda o: "/Mark_bandage_" in o["path"] and o.get("colliders")))
                 elif kind == "_patch":
-                    t = self.plasters(t)
+                    t = self.lay_each(t, "item_Patch", lambda objs: shown_marks(objs, "wound"))
                 elif kind == "_Glass_Oprava":
                     t = self.frames(t)
                 elif kind == "_Glass_Lens":
@@ -499,18 +508,6 @@ class Cure:
         path = os.path.join(self.g.tmp, "recorded.jsonl")
         self.g.run(end, record=path)
         shutil.copyfile(path, out)
-
-
-def offset_of_tip(objs, item):
-    """The working point's screen offset from the grab, with the lift (0.05 up) an
-    instrument gets while held."""
-    dx = dy = 0.0
-    tips = find(objs, lambda o: o["path"].startswith(item["path"] + "/") and o["name"] in TIPS)
-    if tips:
-        tx, ty = world_to_screen(tips[0]["position"])
-        gx, gy = centre(item)
-        dx, dy = tx - gx, ty - gy
-    return dx, dy + 0.05 / 2
 
 
 # ------------------------------------------------------------------ pictures

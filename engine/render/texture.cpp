@@ -38,6 +38,12 @@ long long gFrameLeft = 0;
 bool gBackground = false;  // pictures decoded on worker threads
 bool gSyncFrame = false;   // this frame is read back: every picture it draws is made now
 bool gReleaseAfterDraw = false;
+// Rasters replaced or dropped while a frame is drawn. The draw list batches quads
+// before it hands them to the device, so a picture drawn earlier in the frame may
+// still be waiting in a batch under its old raster: those go when the frame's drawing
+// ends, once every batch has reached the device (which keeps what its recorded
+// draws use).
+std::vector<TextureId> gRetired;
 
 // Never destroyed: textures held by other static caches (sprites, sheets) may be
 // released after these would be, during the program's exit.
@@ -331,6 +337,7 @@ void RenderDevice::Set(RenderDevice* device) {
   if (device == gDevice) return;
   gDevice = device;
   ++gEpoch;  // device textures of the old device are gone
+  gRetired.clear();
 }
 
 void RenderDevice::SaveScreenshots(std::vector<std::string>& pending, Stats& stats) {
@@ -400,7 +407,10 @@ Texture::~Texture() {
 
 void Texture::DropRaster() {
   if (!raster_.id) return;
-  if (gDevice && deviceEpoch_ == gEpoch) gDevice->DestroyTexture(raster_.id);
+  if (gDevice && deviceEpoch_ == gEpoch) {
+    if (gDrawing) gRetired.push_back(raster_.id);
+    else gDevice->DestroyTexture(raster_.id);
+  }
   gBytes -= std::min(gBytes, static_cast<size_t>(raster_.w) * raster_.h * 4);
   raster_ = {};
 }
@@ -682,6 +692,9 @@ void Texture::BeginDrawFrame() {
 void Texture::EndDrawFrame() {
   gDrawing = false;
   gSyncFrame = false;
+  if (gDevice)
+    for (TextureId id : gRetired) gDevice->DestroyTexture(id);
+  gRetired.clear();
   if (gReleaseAfterDraw) {
     gReleaseAfterDraw = false;
     ReleaseUndrawn(1);

@@ -24,6 +24,14 @@ SpriteRef SolidSprite(uint8_t r, uint8_t g, uint8_t b, float ppu = 4) {
   return Sprite::Create(Texture::FromImage(img, "solid"), {0.5f, 0.5f}, ppu);
 }
 
+// A 16 px SVG of two colours: its upper half blue, its lower half red.
+std::span<const uint8_t> HalvesSvg() {
+  static const std::string svg =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
+      R"(<rect width="16" height="16" fill="#ff0000"/><rect width="16" height="8" fill="#0000ff"/></svg>)";
+  return {reinterpret_cast<const uint8_t*>(svg.data()), svg.size()};
+}
+
 struct Px { int r, g, b, a; };
 Px At(const Image& img, int x, int yFromBottom) {
   const uint8_t* p = img.at(x, img.height - 1 - yFromBottom);
@@ -163,11 +171,8 @@ TEST_F(HeadlessRender, SvgIsRasterisedAtTheDrawnSize) {
 // what drawing at once would have shown.
 TEST_F(HeadlessRender, ReadBackShowsEverythingDrawnSoFarEvenWithTexturesGone) {
   RenderDevice* dev = video->device();
-  // A two-colour SVG drawn far larger than its own 16 px: its raster is put off.
-  const std::string svg =
-      R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
-      R"(<rect width="16" height="16" fill="#ff0000"/><rect width="16" height="8" fill="#0000ff"/></svg>)";
-  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(svg.data()), svg.size());
+  // The SVG drawn far larger than its own 16 px: its raster is put off.
+  std::span<const uint8_t> bytes = HalvesSvg();
   TextureId big = dev->RasteriseSvg(bytes, 1024, 0);
   ASSERT_NE(big, 0u);
   Image red;
@@ -209,6 +214,51 @@ TEST_F(HeadlessRender, ReadBackShowsEverythingDrawnSoFarEvenWithTexturesGone) {
   EXPECT_EQ(w, 1024);
   EXPECT_EQ(h, 1024);
   dev->DestroyTexture(again);
+}
+
+// One picture drawn twice in a frame that is read back, small and then much larger:
+// the larger draw replaces the picture's raster while the small draw still waits in
+// the draw list's batch, and both must show the picture (not a white box), with the
+// pictures decoded at once or by the workers.
+TEST_F(HeadlessRender, PictureDrawnSmallThenLargeInAReadBackFrameShowsBothTimes) {
+  RenderDevice* dev = video->device();
+  std::span<const uint8_t> bytes = HalvesSvg();
+  const std::string shot = ::testing::TempDir() + "read_back_frame.png";
+  const bool background = Texture::backgroundDecoding();
+  for (bool workers : {false, true}) {
+    SCOPED_TRACE(workers ? "decoded by workers" : "decoded at once");
+    Texture::SetBackgroundDecoding(workers);
+    auto tex = Texture::FromBytes(bytes, "halves.svg");
+    auto sprite = Sprite::Create(tex, {0.5f, 0.5f}, 16);  // 1 unit = 50 px
+    SpriteRenderer* small = AddSprite("small", sprite, {-1, 0, 0});
+    small->gameObject()->transform()->setLocalScale({0.4f, 0.4f, 1});  // 20 px: x 40..60
+    SpriteRenderer* large = AddSprite("large", sprite, {1, 0, 0});
+    large->gameObject()->transform()->setLocalScale({1.6f, 1.6f, 1});  // 80 px: x 110..190
+    large->sortingOrder = 1;  // drawn after the small one, in the same batch run
+    large->gameObject()->SetActive(false);
+    dev->RequestScreenshot(shot);
+    Frame();  // the raster is made for the small draw only
+    large->gameObject()->SetActive(true);
+    dev->RequestScreenshot(shot);
+    Image img = Frame();
+    dev->Present();
+    for (int x : {50, 150}) {
+      SCOPED_TRACE(x);
+      Px top = At(img, x, x < 100 ? 55 : 80), bottom = At(img, x, x < 100 ? 45 : 20);
+      EXPECT_EQ(top.b, 255);  // the upper half is blue
+      EXPECT_EQ(top.r, 0);
+      EXPECT_EQ(bottom.r, 255);  // the lower half red
+      EXPECT_EQ(bottom.b, 0);
+    }
+    int white = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) white += At(img, x, y).r > 200 && At(img, x, y).g > 200 && At(img, x, y).b > 200;
+    EXPECT_EQ(white, 0);
+    small->gameObject()->SetActive(false);
+    large->gameObject()->SetActive(false);
+  }
+  Texture::SetBackgroundDecoding(background);
+  std::filesystem::remove(shot);
 }
 
 // Sprites keep their world placement between frames: any move along the parent chain

@@ -180,27 +180,68 @@ SoftRenderDevice::~SoftRenderDevice() {
 }
 
 void SoftRenderDevice::FreeTex(Tex& t) {
-  for (Copy& c : t.copies) {
-    textureBytes_ -= static_cast<size_t>(c.w) * c.h * 4;
-    pixman_image_unref(c.img);
-    pixman_image_unref(c.plain);
-  }
+  for (Copy& c : t.copies) FreeCopy(c);
   t.copies.clear();
   for (Tex::Part& p : t.parts) pixman_image_unref(p.img);
   t.parts.clear();
   if (t.xf) pixman_image_unref(t.xf);
-  if (t.mirror) {
-    textureBytes_ -= static_cast<size_t>(t.w) * t.h * 4;
-    pixman_image_unref(t.mirror);
-  }
-  if (t.mirrorXf) pixman_image_unref(t.mirrorXf);
-  t.mirror = t.mirrorXf = nullptr;
+  FreeMirror(t);
   if (t.img) {
     textureBytes_ -= static_cast<size_t>(t.w) * t.h * 4;
     pixman_image_unref(t.img);
   }
   t.img = t.xf = nullptr;
   std::vector<uint8_t>().swap(t.store);
+}
+
+void SoftRenderDevice::FreeCopy(Copy& c) {
+  size_t bytes = static_cast<size_t>(c.w) * c.h * 4;
+  textureBytes_ -= bytes;
+  copyBytes_ -= bytes;
+  pixman_image_unref(c.img);
+  pixman_image_unref(c.plain);
+  c.img = c.plain = nullptr;
+}
+
+void SoftRenderDevice::FreeMirror(Tex& t) {
+  if (t.mirror) {
+    size_t bytes = static_cast<size_t>(t.w) * t.h * 4;
+    textureBytes_ -= bytes;
+    copyBytes_ -= bytes;
+    pixman_image_unref(t.mirror);
+  }
+  if (t.mirrorXf) pixman_image_unref(t.mirrorXf);
+  t.mirror = t.mirrorXf = nullptr;
+}
+
+void SoftRenderDevice::MakeRoomForCopy(size_t adding) {
+  // Only when a copy is about to be made (itself a cost of ~10 ns a texel), so a walk
+  // over every texture is cheap beside it.
+  while (copyBytes_ > 0 && copyBytes_ + adding > copyBudget_) {
+    Tex* oldest = nullptr;
+    Copy* copy = nullptr;
+    uint64_t when = frameClock_;  // nothing drawn in this frame is a candidate
+    for (auto& [id, t] : textures_) {
+      if (t.mirror && t.mirrorUsed < when) {
+        when = t.mirrorUsed;
+        oldest = &t;
+        copy = nullptr;
+      }
+      for (Copy& c : t.copies)
+        if (c.used < when) {
+          when = c.used;
+          oldest = &t;
+          copy = &c;
+        }
+    }
+    if (!oldest) return;
+    if (!copy) {
+      FreeMirror(*oldest);
+      continue;
+    }
+    FreeCopy(*copy);
+    oldest->copies.erase(oldest->copies.begin() + (copy - oldest->copies.data()));
+  }
 }
 
 SoftRenderDevice::Tex* SoftRenderDevice::Find(TextureId id) {
@@ -356,6 +397,7 @@ void SoftRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int
 void SoftRenderDevice::Replay() {
   if (cmds_.empty() || !target_) return;
   shrinkLeft_ = kShrinkTexelsPerFrame;
+  frameClock_ = ++clock_;
   auto t0 = std::chrono::steady_clock::now();
   for (const Cmd& c : cmds_) {
     switch (c.kind) {
@@ -439,6 +481,12 @@ SoftRenderDevice::Copy* SoftRenderDevice::Shrunk(Tex& t, double du, double dv) {
   long long texels = static_cast<long long>(t.w) * t.h;
   if (texels > shrinkLeft_) return nullptr;
   shrinkLeft_ -= texels;
+  if (t.copies.size() >= kMaxCopies) {
+    auto old = std::min_element(t.copies.begin(), t.copies.end(), [](const Copy& a, const Copy& b) { return a.used < b.used; });
+    FreeCopy(*old);
+    t.copies.erase(old);
+  }
+  MakeRoomForCopy(static_cast<size_t>(cw) * ch * 4);
   pixman_image_t* img = pixman_image_create_bits(kFormat, cw, ch, nullptr, cw * 4);
   pixman_image_t* plain = img ? pixman_image_create_bits(kFormat, cw, ch, pixman_image_get_data(img), cw * 4) : nullptr;
   if (!plain) {
@@ -463,15 +511,9 @@ SoftRenderDevice::Copy* SoftRenderDevice::Shrunk(Tex& t, double du, double dv) {
   }
   pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
   pixman_image_set_filter(img, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  if (t.copies.size() >= kMaxCopies) {
-    auto old = std::min_element(t.copies.begin(), t.copies.end(), [](const Copy& a, const Copy& b) { return a.used < b.used; });
-    textureBytes_ -= static_cast<size_t>(old->w) * old->h * 4;
-    pixman_image_unref(old->img);
-    pixman_image_unref(old->plain);
-    t.copies.erase(old);
-  }
   t.copies.push_back({cw, ch, img, plain, clock_});
   textureBytes_ += static_cast<size_t>(cw) * ch * 4;
+  copyBytes_ += static_cast<size_t>(cw) * ch * 4;
   return &t.copies.back();
 }
 
@@ -793,7 +835,9 @@ void SoftRenderDevice::Spans(pixman_image_t* src, const double (&A)[2][2], const
 }
 
 bool SoftRenderDevice::Mirror(Tex& t) {
+  t.mirrorUsed = ++clock_;
   if (t.mirror) return true;
+  MakeRoomForCopy(static_cast<size_t>(t.w) * t.h * 4);
   t.mirror = pixman_image_create_bits(kFormat, t.w, t.h, nullptr, t.w * 4);
   if (!t.mirror) return false;
   t.mirrorXf = pixman_image_create_bits(kFormat, t.w, t.h, pixman_image_get_data(t.mirror), t.w * 4);
@@ -809,6 +853,7 @@ bool SoftRenderDevice::Mirror(Tex& t) {
   pixman_image_set_repeat(t.mirrorXf, PIXMAN_REPEAT_PAD);
   pixman_image_set_filter(t.mirrorXf, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   textureBytes_ += static_cast<size_t>(t.w) * t.h * 4;
+  copyBytes_ += static_cast<size_t>(t.w) * t.h * 4;
   return true;
 }
 

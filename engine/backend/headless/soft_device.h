@@ -68,8 +68,15 @@ class SoftRenderDevice final : public RenderDevice {
   // Draw every presented frame, not only those read back.
   void SetDrawEveryFrame(bool on) override { drawEveryFrame_ = on; }
   bool drawEveryFrame() const { return drawEveryFrame_; }
-  // Bytes of texture pixels held (rasters and their filtered copies).
+  // Bytes of texture pixels held (rasters and their filtered and mirrored copies).
   size_t textureBytes() const { return textureBytes_; }
+  // The filtered-down and mirrored copies are a cache with a byte cap of their own:
+  // when a new copy would pass it, the least recently drawn copies are freed (never
+  // one the frame being drawn has used; that frame may go over the cap). A freed copy
+  // is made again when next drawn.
+  static constexpr size_t kDefaultCopyBudgetBytes = 28u << 20;
+  void SetCopyBudgetBytes(size_t bytes) { copyBudget_ = bytes; }
+  size_t copyBytes() const { return copyBytes_; }
   // Seconds spent drawing (replaying recorded commands) in the last presented frame.
   double lastDrawSeconds() const { return lastDrawSeconds_; }
   // The surface as premultiplied BGRA (one 32-bit word a pixel, alpha in the top
@@ -95,6 +102,7 @@ class SoftRenderDevice final : public RenderDevice {
     uint32_t texel = 0;
     pixman_image* mirror = nullptr;    // mirrored left to right, made when first drawn so
     pixman_image* mirrorXf = nullptr;  // the same pixels, sampled through a transform
+    uint64_t mirrorUsed = 0;
     std::vector<Copy> copies;     // filtered-down copies, most recently used kept
     // Parts of the texture (a nine-slice panel's pieces, a sheet's sprites) sampled on
     // their own, so that filtering never reaches texels beyond the part.
@@ -134,6 +142,11 @@ class SoftRenderDevice final : public RenderDevice {
   // Fills the polygon spanPoly_ span by span (src null: a plain colour).
   void Spans(pixman_image* src, const double (&A)[2][2], const double (&B)[2], uint32_t color, bool additive, int x0,
              int y0, int x1, int y1);
+  // Frees least recently drawn copies (filtered or mirrored; none drawn in this
+  // frame) until `adding` more bytes fit under the copy budget, or none is left.
+  void MakeRoomForCopy(size_t adding);
+  void FreeCopy(Copy& c);
+  void FreeMirror(Tex& t);
   // Makes t.mirror when missing; false when that fails.
   bool Mirror(Tex& t);
   // The image of texels [x0, x1) x [y0, y1) of `t`, edges repeated outwards.
@@ -158,6 +171,9 @@ class SoftRenderDevice final : public RenderDevice {
   TextureId next_ = 1;
   size_t textureBytes_ = 0;
   uint64_t clock_ = 0;
+  uint64_t frameClock_ = 0;  // clock_ when the frame being drawn began: copies used since are kept
+  size_t copyBudget_ = kDefaultCopyBudgetBytes;
+  size_t copyBytes_ = 0;  // pixels of the filtered and mirrored copies
   // Texels a frame's draw may filter into smaller copies.
   static constexpr long long kShrinkTexelsPerFrame = 600000;
   long long shrinkLeft_ = kShrinkTexelsPerFrame;

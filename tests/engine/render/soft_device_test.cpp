@@ -304,6 +304,57 @@ TEST_F(SoftDevice, DrawsEveryFrameOnlyWhenAsked) {
   dev->DestroyTexture(t);
 }
 
+// The filtered-down and mirrored copies are a cache under a byte cap: many pictures
+// drawn small, mirrored and in parts keep them under it, a copy freed to make room is
+// made again with the same pixels when next drawn, and they go with their texture.
+TEST_F(SoftDevice, DerivedCopiesStayUnderTheirCapAndComeBackTheSame) {
+  auto* soft = dynamic_cast<backend::SoftRenderDevice*>(dev);
+  ASSERT_NE(soft, nullptr);
+  const size_t base = soft->textureBytes();
+  constexpr int kSide = 32, kCount = 20;
+  constexpr size_t kCap = 10 * 1024;  // two mirrored copies and a little more
+  soft->SetCopyBudgetBytes(kCap);
+  std::vector<TextureId> tex;
+  for (int i = 0; i < kCount; ++i) {
+    std::vector<Rgba> px(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) px[y * kSide + x] = {(x * 37 + i * 11) % 256, (y * 23 + i * 7) % 256, (x * y + i) % 256, 255};
+    tex.push_back(dev->CreateTexture(Picture(kSide, kSide, px)));
+  }
+  // One frame of a picture: mirrored near its size, a quarter of it as a part at its
+  // own size, and shrunk to a quarter.
+  auto frame = [&](TextureId t) {
+    dev->BeginFrame(Color::Black());
+    Quad(dev, t, {{30, 0}, {0, 0}, {0, 30}, {30, 30}});
+    const Vec2 uv[4] = {{0.5f, 0}, {1, 0}, {1, 0.5f}, {0.5f, 0.5f}};
+    DrawVertex v[4];
+    const Vec2 at[4] = {{24, 0}, {40, 0}, {40, 16}, {24, 16}};
+    for (int k = 0; k < 4; ++k) v[k] = {{at[k].x, static_cast<float>(dev->height()) - at[k].y}, uv[k], Color::White()};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    dev->DrawTriangles(t, v, 4, idx, 6, BlendMode::Alpha);
+    Box(dev, t, 30, 20, 8, 8);
+    return Frame();
+  };
+  const Image first = frame(tex[0]);
+  EXPECT_GT(soft->copyBytes(), 0u) << "the mirrored and shrunk draws made copies";
+  for (int i = 1; i < kCount; ++i) {
+    frame(tex[i]);
+    EXPECT_LE(soft->copyBytes(), kCap) << "after picture " << i;
+  }
+  const Image again = frame(tex[0]);  // its copies were freed long ago
+  ASSERT_EQ(again.rgba.size(), first.rgba.size());
+  EXPECT_TRUE(again.rgba == first.rgba) << "a copy made again draws the same pixels";
+  // A frame that needs more than the cap keeps every copy it draws from.
+  dev->BeginFrame(Color::Black());
+  for (int i = 0; i < 4; ++i) Quad(dev, tex[i], {{30, 0}, {0, 0}, {0, 30}, {30, 30}});
+  Frame();
+  EXPECT_GE(soft->copyBytes(), 4u * kSide * kSide * 4);
+  for (TextureId t : tex) dev->DestroyTexture(t);
+  EXPECT_EQ(soft->copyBytes(), 0u);
+  EXPECT_EQ(soft->textureBytes(), base);
+  soft->SetCopyBudgetBytes(backend::SoftRenderDevice::kDefaultCopyBudgetBytes);
+}
+
 // A headless screen resized (either way, and again): the surface and the Screen take the
 // size at once, frames are drawn over the whole new surface with the textures made before,
 // a frame recorded at the old size is not drawn into the new one, and a size beyond the

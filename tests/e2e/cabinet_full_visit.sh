@@ -2,8 +2,8 @@
 # One patient cured from the start menu on, played from a recorded touch script: Play, the
 # waiting room seats its patients, a tap sends one through the cabinet door; it walks in and
 # sits, the hint starts the close-up, and every step of its plan is played by touch (the
-# bandages onto their marks, the X-ray machine over the hurt spot and the board's bone
-# pieces onto their places, the candy into the mouth). The patient laughs, the fireworks
+# spray held on its wounds, the X-ray machine over the hurt spot and the board's bone
+# pieces onto their places, the bandages onto their marks, the candy into the mouth). The patient laughs, the fireworks
 # go off, the game goes back to the waiting room, and the cured patient is no longer there.
 set -euo pipefail
 app="$1"; src="$2"
@@ -43,7 +43,7 @@ for e in jobs:
             fail("job_done %s outside its step: %s" % (e["name"], jobs))
         steps[-1][1] = e["left"]
 names = [s[0] for s in steps]
-if names != ["job_bints", "job_bones", "job_candy"]:
+if names != ["job_spray_mixture", "job_bones", "job_bints", "job_candy"]:
     fail("the plan's steps were %s" % names)
 if any(left != 0 for _, left in steps):
     fail("a step was left unfinished: %s" % steps)

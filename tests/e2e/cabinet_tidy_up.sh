@@ -18,8 +18,8 @@ for o in g["objects"]:
             "components": [{"type": "Cabinet_Dust_manager", "fields": {"v_Dust_Counts": [0, 0]}}]}
 json.dump(g, open(sys.argv[2], "w"))
 PY
-"$app" --headless --size 1920x1080 --fixed-dt 0.0166667 --seconds 114 --scene "$tmp/tidy_first.json" \
-  --input "$src/tests/e2e/cabinet/tidy_up.jsonl" --trace "$tmp/trace.jsonl" --dump 111:"$tmp/end.json" \
+"$app" --headless --size 1920x1080 --fixed-dt 0.0166667 --seconds 121 --scene "$tmp/tidy_first.json" \
+  --input "$src/tests/e2e/cabinet/tidy_up.jsonl" --trace "$tmp/trace.jsonl" --dump 118:"$tmp/end.json" \
   --data-dir "$tmp/data" >/dev/null 2>"$tmp/err" || fail "exit code $? ($(tail -n 3 "$tmp/err"))"
 
 python3 - "$tmp/trace.jsonl" "$tmp/end.json" <<'PY' || exit 1

@@ -17,10 +17,17 @@ run() {  # touches seconds trace dumps...
   "$app" --headless --size 1920x1080 --fixed-dt 0.0166667 --seconds "$seconds" --input "$touches" --trace "$trace" \
     "$@" --data-dir "$tmp/data_$seconds" >/dev/null 2>"$tmp/err" || fail "exit code $? ($(tail -n 3 "$tmp/err"))"
 }
-# The cure, the way back and the newcomer's walk to its seat.
-run "$script" 104 "$tmp/trace.jsonl" --dump 41:"$tmp/before.json" --dump 103:"$tmp/after.json"
+# The cure, the way back and the newcomer's walk to its seat. The room is looked at just
+# before the script's tap on the patient (its second touch, after Play); the newcomer is
+# tapped 26 s after the script's last touch (the candy): the cure, the way back and its
+# walk in take about 20 s.
+read -r tap end < <(python3 -c '
+import json, sys
+touches = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
+print(round([e["t"] for e in touches if e["phase"] == "began"][1] - 0.05, 3), int(max(e["t"] for e in touches)) + 26)' "$script")
+run "$script" "$end" "$tmp/trace.jsonl" --dump "$tap":"$tmp/before.json" --dump "$((end - 1))":"$tmp/after.json"
 
-newcomer="$(python3 - "$tmp/trace.jsonl" "$tmp/before.json" "$tmp/after.json" "$tmp/tap.jsonl" <<'PY'
+newcomer="$(python3 - "$tmp/trace.jsonl" "$tmp/before.json" "$tmp/after.json" "$tmp/tap.jsonl" "$end" <<'PY'
 
 import json, sys
 trace = [json.loads(l) for l in open(sys.argv[1])]
@@ -65,14 +72,15 @@ rect = after[newcomer]["colliders"][0]["rect"]
 w, h = after_dump["screen"][0], after_dump["screen"][1]
 x, y = (rect[0] + rect[2] / 2) / w, (rect[1] + rect[3] / 2) / h
 with open(sys.argv[4], "w") as f:
-    f.write(json.dumps({"t": 104.0, "id": 0, "phase": "began", "x": x, "y": y}) + "\n")
-    f.write(json.dumps({"t": 104.1, "id": 0, "phase": "ended", "x": x, "y": y}) + "\n")
+    end = float(sys.argv[5])
+    f.write(json.dumps({"t": end, "id": 0, "phase": "began", "x": x, "y": y}) + "\n")
+    f.write(json.dumps({"t": end + 0.1, "id": 0, "phase": "ended", "x": x, "y": y}) + "\n")
 print(newcomer)
 PY
 )" || exit 1
 cat "$script" "$tmp/tap.jsonl" >"$tmp/with_tap.jsonl"
-run "$tmp/with_tap.jsonl" 116 "$tmp/trace2.jsonl"
+run "$tmp/with_tap.jsonl" "$((end + 12))" "$tmp/trace2.jsonl"
 sw="$(grep '"ev":"scene_switch"' "$tmp/trace2.jsonl" | grep '"from":"MainMenu_manager"' | tail -n 1)"
 [[ "$sw" == *'"to":"Cabinet_manager"'* && "$sw" == *"\"patient\":\"$newcomer\""* ]] || fail "the newcomer $newcomer could not be chosen: $sw"
-awk -v t="$(echo "$sw" | sed 's/.*"t":\([0-9.]*\).*/\1/')" 'BEGIN { exit !(t > 104) }' || fail "no choice after the return: $sw"
+awk -v t="$(echo "$sw" | sed 's/.*"t":\([0-9.]*\).*/\1/')" -v end="$end" 'BEGIN { exit !(t > end) }' || fail "no choice after the return: $sw"
 echo ok

@@ -48,12 +48,13 @@ ON_VERTICAL = {"_Glass_Oprava"}
 # (instrument, how many marks or copies) per close-up kind. The second looks of the
 # hippo, giraffe, elephant and lion are the patients the ambulance picks up on the
 # road: their plans are first aid (X-ray with its board, the spray on the wounds,
-# bandages, a sweet), which the ambulance interior and the cabinet can both play.
+# bandages, a sweet), which the ambulance interior and the cabinet can both play. The X-ray
+# comes before the last curing step: the hurt spot's pointer goes out with the damage.
 PLANS = {
     "big_Hippo": [("_rentget", 0), ("_toothBrush", 3), ("_mixture", 2), ("_patch", 2), ("_candy_1", 0)],
     "big_Hippo_2": [("_rentget", 0), ("_mixture", 2), ("_bint", 2), ("_candy_Smile", 0)],
     "big_Giraf": [("_pincet", 3), ("_earDrops", 1), ("_creamWounds", 2), ("_candy_2", 0)],
-    "big_Giraf_2": [("_bint", 2), ("_rentget", 0), ("_candy_3", 0)],  # the cabinet's full-cure test plays it
+    "big_Giraf_2": [("_mixture", 2), ("_rentget", 0), ("_bint", 2), ("_candy_3", 0)],  # the cabinet's full-cure test plays it
     "big_Lion": [("_bint", 2), ("_rentget", 0), ("_ingalyator_Lion", 1), ("_handkerchief", 2), ("_candy_Chocolad", 0)],
     "big_Lion_2": [("_mixture", 2), ("_rentget", 0), ("_bint", 2), ("_candy_1", 0)],
     "big_Panda": [("_handkerchief", 2), ("_rentget", 0), ("_ingalyator_Panda", 1), ("_toothPaste", 2), ("_candy_2", 0)],

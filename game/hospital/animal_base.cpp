@@ -130,17 +130,26 @@ void Animal_base::DamagesSet(bool value) {
     SetAlpha(r, 1);
     if (r->gameObject()) r->gameObject()->SetActive(value);
   }
-  if (m_pointer_blinker) {
-    if (value) {
-      ShowMark(m_pointer_blinker, true);
-      m_pointer_blinker->Play();
-      if (m_pointer_scaler) m_pointer_scaler->Play();
-    } else {
-      m_pointer_blinker->Stop();
-      ShowMark(m_pointer_blinker, false);
-      if (m_pointer_scaler) m_pointer_scaler->Stop();
-    }
+  ShowPointer(value && PlanHasXray());
+}
+
+void Animal_base::ShowPointer(bool value) {
+  if (!m_pointer_blinker) return;
+  if (value) {
+    ShowMark(m_pointer_blinker, true);
+    m_pointer_blinker->Play();
+    if (m_pointer_scaler) m_pointer_scaler->Play();
+  } else {
+    m_pointer_blinker->Stop();
+    ShowMark(m_pointer_blinker, false);
+    if (m_pointer_scaler) m_pointer_scaler->Stop();
   }
+}
+
+bool Animal_base::PlanHasXray() const {
+  return std::any_of(m_Instrument_order.begin(), m_Instrument_order.end(), [](const CInstrumentAnimal& step) {
+    return step._instrument == EInstrument::_rentget || step._instrument == EInstrument::_rentgenE2;
+  });
 }
 
 void Animal_base::Cured() {

@@ -83,8 +83,13 @@ class Animal_base : public GameObj_Base, public IPatient {
   void CompliteAnimation(EAnim _animation) override;
 
   // Every damage sprite at full alpha, shown or hidden; the pointer mark blinks and
-  // pulses while damage shows.
+  // pulses while damage shows, and only when the plan has an X-ray step to find it.
   void DamagesSet(bool value);
+  // The X-ray pointer mark shown blinking and pulsing, or stopped and hidden (its
+  // X-ray job is done, or there is none).
+  void ShowPointer(bool value);
+  // The plan holds an X-ray machine step (the bone X-ray or the mouth X-ray).
+  bool PlanHasXray() const;
   // One treatment job of the patient is done: the damage fades by one share.
   void Cured();
   // Fright at an arriving instrument: a fright sound and animation, and the

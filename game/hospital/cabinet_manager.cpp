@@ -326,9 +326,35 @@ float Cabinet_manager::FitCloseup() {
   return s;
 }
 
+void Cabinet_manager::Relayout() {
+  // The far view has nothing laid out by the screen's shape; the close-up has (and is
+  // fitted again as it comes in).
+  if (!ActiveIn(this)) return;
+  const eng::Vec3 oldSeat = seat_ ? seat_->position() : eng::Vec3{};
+  const float s = FitCloseup();
+  const float ratio = closeup_scale_ > 0 ? s / closeup_scale_ : 1;
+  closeup_scale_ = s;
+  eng::Vec3 moved = (seat_ ? seat_->position() : eng::Vec3{}) - oldSeat;
+  moved.z = 0;
+  Animal_base* big = Patient(e_big_animal);
+  if (!big || !in_closeup_ || !big->gameObject()->activeSelf()) return;
+  if (big->m_MoverDirector)
+    for (CPoitsForMover& leg : big->m_MoverDirector->m_Points) leg._scale = leg._scale * ratio;
+  if (m_Lens_Back && m_Lens_Back->activeSelf()) {
+    // Out of view for the eye close-up: it comes back to the new seat.
+    v_animal_def_point = v_animal_def_point + moved;
+    return;
+  }
+  eng::Transform* tr = big->transform();
+  tr->setPosition(tr->position() + moved);
+  eng::Vec3 sc = tr->localScale();
+  tr->setLocalScale({sc.x * ratio, sc.y * ratio, sc.z});
+}
+
 void Cabinet_manager::Init_AtStart() {
   Game_Manager::Init_AtStart();
   b_started_ = false;
+  in_closeup_ = false;
   if (m_Cabinet_Back) m_Cabinet_Back->SetActive(true);
   if (m_Lens_Back) m_Lens_Back->SetActive(false);
   if (m_Chair_Mover) {
@@ -439,6 +465,8 @@ void Cabinet_manager::MiddleFadeFarToNear() {
   if (m_Chair_near) m_Chair_near->SetActive(true);
   if (Animal_base* small = Patient(e_small_animal); small && e_small_animal != e_big_animal) small->Init_AtStart();
   const float scale = FitCloseup();
+  closeup_scale_ = scale;
+  in_closeup_ = true;
   if (Animal_base* big = Patient(e_big_animal)) {
     if (big->m_MoverDirector) {
       big->m_MoverDirector->m_Points = m_Pacient_Big_Point;
@@ -639,6 +667,7 @@ void Cabinet_manager::Cleaning() {
   if (m_Chair_far) m_Chair_far->SetActive(true);
   if (m_Dust_manager) m_Dust_manager->PlaceDust();
   if (Animal_base* big = Patient(e_big_animal)) big->Init_AtStart();
+  in_closeup_ = false;
   if (Scene_Manager* sm = Scene_Manager::insta)
     if (sm->m_FinalSalut) sm->m_FinalSalut->Off_Objects();
   Fade(0, "AfterFade_2");

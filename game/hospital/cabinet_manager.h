@@ -162,6 +162,9 @@ class Cabinet_manager : public Game_Manager {
   // Places the close-up's seat and near chair for this screen and returns the scale
   // of the patient in it.
   float FitCloseup();
+  // The screen changed shape: the close-up (seat, near chair, patient and its size,
+  // or its saved place during the eye close-up) is fitted to it again.
+  void Relayout();
 
   const CInstrumentAnimal* Step(int index) const;
   int PlanSize() const;
@@ -188,6 +191,8 @@ class Cabinet_manager : public Game_Manager {
   eng::Vec3 seat_at_{};
   eng::Vec3 chair_at_{};
   eng::Vec3 chair_scale_{1, 1, 1};
+  float closeup_scale_ = 1;  // the patient's scale in the close-up as last fitted
+  bool in_closeup_ = false;  // the big patient is in the chair (until the tidy-up)
 };
 
 }  // namespace game

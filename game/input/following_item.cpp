@@ -3,6 +3,8 @@
 #include "game/hospital/animal_base.h"
 #include "game/motion/path_movers.h"
 
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -118,7 +120,10 @@ void TouchItemControl::ItemCatch(eng::Vec2 _point, int _finger) {
   eng::Transform* tr = transform();
   if (!tr) return;
   eng::Vec3 p = tr->position();
-  hitInfo = eng::Physics2D::Raycast({p.x, p.y}, {0, 0}, 0.1f, m_ItemMask);
+  eng::Vec2 at{p.x, p.y};
+  eng::Physics2D::RaycastAll(at, {0, 0}, 0.1f, m_ItemMask, m_catch_hits);
+  if (m_catch_hits.empty()) return;
+  hitInfo = PickCatchHit(at);
   if (!hitInfo) return;
   eng::Transform* hit = hitInfo.transform();
   if (!hit) return;
@@ -140,6 +145,26 @@ void TouchItemControl::ItemCatch(eng::Vec2 _point, int _finger) {
     }
   }
   if (ButtonBase* b = hit->gameObject()->GetComponent<ButtonBase>()) b->ButtonPressed();
+}
+
+const eng::RaycastHit2D& TouchItemControl::PickCatchHit(eng::Vec2 at) const {
+  // The hits come front first; without a takeable instrument among them the front
+  // one is what the finger touched (a button, a gesture instrument).
+  const eng::RaycastHit2D* best = &m_catch_hits.front();
+  float bestDistance = -1;
+  for (const eng::RaycastHit2D& h : m_catch_hits) {
+    eng::Transform* tr = h.transform();
+    G_Following_Item* item = tr ? tr->gameObject()->GetComponent<G_Following_Item>() : nullptr;
+    if (!item || !item->b_mayTaken) continue;
+    // The cast has just brought the cached world shapes up to date.
+    eng::Vec2 c = h.collider->cachedShape().aabb.center();
+    float d = (c.x - at.x) * (c.x - at.x) + (c.y - at.y) * (c.y - at.y);
+    if (bestDistance < 0 || d < bestDistance) {
+      best = &h;
+      bestDistance = d;
+    }
+  }
+  return *best;
 }
 
 void TouchItemControl::ItemFree() {
@@ -235,6 +260,24 @@ void G_Following_Item::InitPoints(float _right_x, float _left_x) {
   float y = transform()->position().y;
   m_Spawn_Point = {_right_x + m_Offset.y, y, v_init_pos.z + m_Offset.z};
   m_Resp_Point = {_right_x + m_Offset.x, y, v_init_pos.z + m_Offset.z};
+}
+
+void G_Following_Item::Relayout(float oldRight, float newRight) {
+  ShiftToEdge(oldRight + m_Offset.x, newRight + m_Offset.x, oldRight + m_Offset.y, newRight + m_Offset.y);
+}
+
+float G_Following_Item::ShiftToEdge(float oldResp, float newResp, float oldSpawn, float newSpawn) {
+  constexpr float kSame = 1e-3f;
+  if (std::fabs(m_Spawn_Point.x - oldSpawn) < kSame) m_Spawn_Point.x = newSpawn;
+  if (std::fabs(m_Resp_Point.x - oldResp) >= kSame) return 0;
+  eng::Transform* tr = transform();
+  const eng::Vec3 at = tr->position();
+  const bool resting = !moving() && tr->parent() == m_parent && std::fabs(at.x - m_Resp_Point.x) < kSame &&
+                       std::fabs(at.y - m_Resp_Point.y) < kSame;
+  m_Resp_Point.x = newResp;
+  if (!resting) return 0;
+  tr->setPosition({newResp, at.y, at.z});
+  return newResp - at.x;
 }
 
 void G_Following_Item::Init_AtStart() {
@@ -339,15 +382,15 @@ eng::Routine G_Following_Item::I_Item_Move_On_Screen() {
   EnableCollider(false);
   b_mayTaken = false;
   eng::Transform* tr = transform();
-  eng::Vec3 from = m_Spawn_Point, to = m_Resp_Point;
-  float duration = eng::Vec3::Distance(from, to) * f_move_speed;
+  // The places are read each frame: a screen laid out again during the slide moves them.
+  float duration = eng::Vec3::Distance(m_Spawn_Point, m_Resp_Point) * f_move_speed;
   float t = 0;
   while (t < 1) {
-    tr->setPosition(eng::Vec3::Lerp(from, to, eng::mathf::Clamp01(t)));
+    tr->setPosition(eng::Vec3::Lerp(m_Spawn_Point, m_Resp_Point, eng::mathf::Clamp01(t)));
     t += Progress(duration);
     co_await eng::NextFrame();
   }
-  tr->setPosition(to);
+  tr->setPosition(m_Resp_Point);
   On_Screen();
 }
 

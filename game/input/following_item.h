@@ -72,6 +72,9 @@ class TouchItemControl : public TouchReceiver {
   void Init() override;
   void Initilization() override;
   void OnGesture(CGesture& gesture) override;
+  // Takes the instrument under the finger. Where instruments lie close together (the
+  // copies on a tray) their colliders may overlap: the takeable one whose collider
+  // centre is nearest the finger is taken, the front one among equals.
   void ItemCatch(eng::Vec2 _point, int _finger = -1);
   void ItemFree();
   // Lets a held instrument go when its finger is gone or it was taken away.
@@ -84,6 +87,10 @@ class TouchItemControl : public TouchReceiver {
 
  private:
   void MoveTo(eng::Vec2 screen);
+  // Of the hits under `at`, the one the finger means (see ItemCatch).
+  const eng::RaycastHit2D& PickCatchHit(eng::Vec2 at) const;
+
+  std::vector<eng::RaycastHit2D> m_catch_hits;  // kept between catches (no allocation)
 };
 
 class G_Following_Item : public GameObj_Base, public IInstrumentItem {
@@ -177,8 +184,18 @@ class G_Following_Item : public GameObj_Base, public IInstrumentItem {
   // Whether one of the automatic moves (slides, flight back, move to a target) runs.
   bool moving() const;
 
+  // The screen's right edge moved from x `oldRight` to `newRight` (a window resized, a
+  // device turned): an instrument whose rest and entry places are kept against that
+  // edge takes its new places, and one resting at its rest place moves with it.
+  // Places of another kind (a shelf, a tray slot) are left alone.
+  virtual void Relayout(float oldRight, float newRight);
+
  protected:
   void StopMoves();
+  // Moves the rest and entry places from where the old edge put them to where the new
+  // one does (each only when it is where the old edge put it); returns how far an
+  // instrument resting at its rest place was moved along x (0 when it was not there).
+  float ShiftToEdge(float oldResp, float newResp, float oldSpawn, float newSpawn);
 };
 
 // A decoration that answers a touch with a shake, a scale pulse, a bounce and a

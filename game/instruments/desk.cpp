@@ -49,15 +49,35 @@ void Blink(const std::vector<SinColorBlinker*>& marks, bool on) {
 
 void item_Desk::Init() {
   G_Following_Item::Init();
-  float h = static_cast<float>(eng::Screen::height());
-  if (b_Quadrat_Correction && h > 0 && static_cast<float>(eng::Screen::width()) / h < 1.4f) {
+  if (!offset_taken_) {
+    f_wide_offset_x_ = m_Offset.x;
+    offset_taken_ = true;
+  }
+  const float x = RestOffsetX();
+  if (x != m_Offset.x) {
     // Nearly square screens: the tray rests further in from the right edge.
     float right = m_Resp_Point.x - m_Offset.x;
-    m_Offset.x -= f_Quadrat_Correction;
+    m_Offset.x = x;
     float left = 0;
     if (Scene_Manager* sm = Scene_Manager::insta; sm && sm->m_AnchorLeft) left = sm->m_AnchorLeft->position().x;
     InitPoints(right, left);
   }
+}
+
+float item_Desk::RestOffsetX() const {
+  float h = static_cast<float>(eng::Screen::height());
+  bool square = b_Quadrat_Correction && h > 0 && static_cast<float>(eng::Screen::width()) / h < 1.4f;
+  return square ? f_wide_offset_x_ - f_Quadrat_Correction : f_wide_offset_x_;
+}
+
+void item_Desk::Relayout(float oldRight, float newRight) {
+  const float oldX = m_Offset.x;
+  m_Offset.x = RestOffsetX();
+  const float moved = ShiftToEdge(oldRight + oldX, newRight + m_Offset.x, oldRight + m_Offset.y, newRight + m_Offset.y);
+  if (moved == 0) return;
+  // The carried instruments moved with their slots: their rest places follow.
+  for (G_Following_Item* item : m_SubItems)
+    if (item) item->m_Resp_Point.x += moved;
 }
 
 void item_Desk::ChildFollowers(const CInstrumentAnimal& _instrumentA) {

@@ -38,6 +38,9 @@ class item_Desk : public G_Following_Item {
   eng::AudioClip* a_Desk_Away = nullptr;
 
   void Init() override;
+  // A nearly square screen moves the rest place in by f_Quadrat_Correction; carried
+  // instruments keep their places on the tray when it moves.
+  void Relayout(float oldRight, float newRight) override;
   // Puts the step's instruments on their slots and prepares them. A slot index
   // outside the tray, or no free copy of the instrument, skips that instrument with
   // a warning.
@@ -49,8 +52,15 @@ class item_Desk : public G_Following_Item {
   // The carried instruments stay where they are when the tray leaves (plasters on
   // the patient).
   void ForgetCarried() { m_SubItems.clear(); }
+  const std::vector<G_Following_Item*>& Carried() const { return m_SubItems; }
 
   eng::Routine IDeskHint();
+
+ private:
+  // The rest place's offset from the right edge for the present screen.
+  float RestOffsetX() const;
+  float f_wide_offset_x_ = 0;  // as authored (for wide screens)
+  bool offset_taken_ = false;
 };
 
 class item_Pincet : public G_Following_Item {

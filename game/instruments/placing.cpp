@@ -1,5 +1,7 @@
 #include "game/instruments/placing.h"
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -327,7 +329,20 @@ void item_Glass_Oprava::Activate() {
 void item_Glass_Oprava::ScaleBody(bool grow) {
   if (!m_Body || !ActiveIn(this)) return;
   StopRoutine("IScaleBody");
-  StartRoutine(IScaleBody(m_Body->localScale(), grow ? eng::Vec3{1, 1, 1} : v_min_scale), "IScaleBody");
+  StartRoutine(IScaleBody(m_Body->localScale(), grow ? FaceScale() : v_min_scale), "IScaleBody");
+}
+
+eng::Vec3 item_Glass_Oprava::FaceScale() const {
+  const SinColorBlinker* mark = m_Help_Blinker.empty() ? nullptr : m_Help_Blinker.front();
+  eng::Transform* tr = mark ? mark->transform() : nullptr;
+  if (!tr || tr->childCount() == 0) return {1, 1, 1};
+  // A mirrored patient flips x; the frames keep their own facing.
+  float k = std::fabs(tr->GetChild(0)->lossyScale().y);
+  if (!(k >= kMinFaceScale && k <= kMaxFaceScale)) {
+    eng::log::WarnOnce("frames-face-scale", mark->gameObject()->Path() + ": frames size out of range; their own size is used");
+    return {1, 1, 1};
+  }
+  return {k, k, 1};
 }
 
 eng::Routine item_Glass_Oprava::IScaleBody(eng::Vec3 from, eng::Vec3 to) {

@@ -91,6 +91,7 @@ class item_Glass_Oprava : public G_Following_Item {
   eng::Transform* m_Body = nullptr;
   eng::Vec3 v_min_scale{0.55f, 0.55f, 0.55f};
   std::vector<item_Glass_Oprava*> m_Anothers_Oprava;
+  static constexpr float kMinFaceScale = 0.2f, kMaxFaceScale = 8;
   e_state m_state = e_state::none;
   std::vector<eng::GameObject*> m_Lens;
   eng::GameObject* m_NextButton_false = nullptr;
@@ -107,6 +108,10 @@ class item_Glass_Oprava : public G_Following_Item {
 
   eng::Routine IScaleBody(eng::Vec3 from, eng::Vec3 to);
   eng::Routine IShakeNext();
+  // The frames' size on the patient's face (and in the hand): the world scale of the
+  // face mark's first child, which the patient's sheet sizes to its eyes; without one
+  // the frames' own size.
+  eng::Vec3 FaceScale() const;
 
  private:
   void ScaleBody(bool grow);

@@ -21,6 +21,11 @@ float PlanarDistance(eng::Vec3 a, eng::Vec3 b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+// The spot is found and its job done: the patient's pointer mark goes.
+void HidePatientPointer() {
+  if (auto* patient = dynamic_cast<Animal_base*>(inst::Patient())) patient->ShowPointer(false);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- X-ray machine
@@ -105,6 +110,7 @@ void item_Rentgen_E2::ItemFree() {
   if (b_find_target) {
     inst::Placed(transform()->position());
     inst::JobDone(Global::job_RentgenE2);
+    HidePatientPointer();
     if (ActiveIn(this)) {
       StopRoutine("IDetectedMouth");
       StartRoutine(IDetectedMouth(), "IDetectedMouth");
@@ -223,6 +229,7 @@ void item_rentgen_Tablo::Complite(const std::string& _string, bool _value) {
     return;
   }
   inst::JobDone(Global::job_Bones);
+  HidePatientPointer();
   if (Instruments_manager* im = inst::Instruments())
     if (G_Following_Item* machine = dynamic_cast<G_Following_Item*>(im->GetInstrument(EInstrument::_rentget)))
       machine->G_Following_Item::ItemFree();

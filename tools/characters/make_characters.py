@@ -310,19 +310,41 @@ def frames_place(eyes):
     return [round(sum(e[0] for e in on) / len(on), 3), round(sum(e[1] for e in on) / len(on), 3), part]
 
 
+# The frames' lenses are this far apart (world units) at their own size (the art set's
+# glasses, 0.326 wide, lenses 14 of its 32 picture units apart).
+FRAMES_LENS_SPAN = 0.143
+
+
+def frames_fit(eyes, body_scale):
+    """The size the frames take on this face, so that their lenses sit on the eyes: the
+    world scale of the frames mark's child. One eye (a patient seen from the side) keeps
+    the frames' own size."""
+    part = eyes[0][2]
+    xs = [e[0] for e in eyes if e[2] == part]
+    if len(xs) < 2:
+        return 1.0
+    return round((max(xs) - min(xs)) / PPU * body_scale / FRAMES_LENS_SPAN, 3)
+
+
 def marks_for(sheet, size, nodes):
     """Candidate marks (and damage sprites) of the close-up look, as children of their
     parts, so that they move with the rig."""
     pivots = {p["name"]: tuple(p["pivot"]) for p in sheet["parts"]}
     marks = {}
     damages = []
+    body_scale = sheet[size]["scale"]
     for kind_name, places in sorted(sheet.get("marks", {}).items()):
+        fit = None
         if kind_name == "face" and sheet.get("marks", {}).get("eyes"):
             places = [frames_place(sheet["marks"]["eyes"])]
+            fit = frames_fit(sheet["marks"]["eyes"], body_scale)
         for i, pl in enumerate(places):
             node, pos, r = place_on_part(sheet, pivots, nodes, pl, "mark %s %d" % (kind_name, i))
             name = "Mark_%s_%d" % (kind_name, i)
-            mark_scale = round(r * 2 / 64 * PPU / PPU * 100 / 100, 4)
+            # The child is where an inhaler settles; on the frames mark its world scale
+            # is the frames' size on this face.
+            place_scale = round(fit / (body_scale * r / 32), 4) if fit else None
+            place = obj("Place", [0, 0, -0.01], scale=[place_scale, place_scale, 1] if place_scale else None)
             m = obj(name, [pos[0], pos[1], -0.05], [
                 sr(MARK_SPRITE, SORT_BASE + 40),
                 {"type": "SinColorBlinker", "fields": {"m_render": "#SpriteRenderer", "m_Color1": "#ffffffff",
@@ -330,7 +352,7 @@ def marks_for(sheet, size, nodes):
                 {"type": "CircleCollider2D", "fields": {"radius": 0.32}},
                 {"type": "scr_Target_Marker", "fields": {"m_Render": "#SpriteRenderer",
                                                         "m_col": "#CircleCollider2D"}},
-            ], [obj("Place", [0, 0, -0.01])], active=False, scale=[round(r / 32, 4)] * 2 + [1])  # where an inhaler settles
+            ], [place], active=False, scale=[round(r / 32, 4)] * 2 + [1])
             node.setdefault("children", []).append(m)
             marks.setdefault(kind_name, []).append(name)
             if kind_name in DAMAGE_SPRITES:

@@ -294,15 +294,20 @@ def candy(kind, looks):
 
 
 def frames(i):
-    fields = {"m_Body": "./Body", "m_Lens": ["./Body/Lenses"],
+    # On the vertical tray the frames show at 0.85 of their own size; in the hand and on
+    # the face they take the size the patient's face mark gives.
+    fields = {"m_Body": "./Body", "m_Lens": ["./Body/Lenses"], "v_min_scale": [0.85, 0.85, 0.85],
               "m_Anothers_Oprava": ["../Frames%d#item_Glass_Oprava" % j for j in range(3) if j != i]}
     if i == 0:
         fields["m_Help_Fingers"] = [{"_finger": "Slide", "_points": ["./Body", "./Body"]}]
     tint = ["#ffffff", "#ffb3c7", "#b3e0ff"][i]
     return item("item_Glass_Oprava", "Frames%d" % i, [0, 0, -1.2], "_Glass_Oprava", ["Target2"], [
         obj("Body", [0, 0, 0], [sr(EMOJI + "glasses.svg", S_ITEM, tint)], [
-            obj("Lenses", [0, 0, -0.01], [sr("art/ours/target_mark.svg", S_ITEM + 1, "#bfe3f799")],
-                active=False, scale=[0.5, 0.35, 1])], scale=[1.3, 1.3, 1])], fields, size=(0.4, 0.3))
+            # The fitted lenses, shown after the eye close-up: a glassy shine in each rim.
+            obj("Lenses", [0, 0, -0.01], children=[
+                obj(side, [x, 0.005, 0], [sr("art/ours/dot.svg", S_ITEM + 1, "#e6f6ffb0")], scale=[0.17, 0.15, 1])
+                for side, x in (("Left", -0.071), ("Right", 0.071))], active=False)],
+            scale=[1.3, 1.3, 1])], fields, size=(0.4, 0.3))
 
 
 def lens(i):

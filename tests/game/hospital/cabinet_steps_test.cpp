@@ -75,6 +75,7 @@ TEST_F(Steps, XrayMachineFindsThePointerAndTheBoardsPiecesSnapHome) {
   Enter();
   ASSERT_NO_FATAL_FAILURE(ToCloseUp());
   ASSERT_TRUE(StepUntil([&] { return AtRest(machine) && !ctrl->TakingBlocked(); }));
+  EXPECT_TRUE(pointer->gameObject()->activeInHierarchy());
 
   // 0.11 from the pointer is not close enough: released there it flies back.
   eng::Vec3 p = pointer->transform()->position();
@@ -114,12 +115,47 @@ TEST_F(Steps, XrayMachineFindsThePointerAndTheBoardsPiecesSnapHome) {
     Drag(piece, places[i]->transform()->position());
     ASSERT_TRUE(StepUntil([&] { return !piece->b_mayTaken && !piece->moving(); }));
     EXPECT_NEAR(piece->transform()->position().x, places[i]->transform()->position().x, 1e-4f);
+    // The pointer still shows under the machine while the board is open.
+    EXPECT_TRUE(pointer->gameObject()->activeSelf()) << i;
   }
-  // The board closes, the job is done, the machine flies back and leaves, the candy comes.
-  ASSERT_TRUE(StepUntil([&] { return candy->gameObject()->activeSelf(); }, 10));
+  // The board closes, the job is done and the pointer goes; the machine flies back
+  // and leaves, the candy comes.
+  ASSERT_TRUE(StepUntil([&] { return !JobEvents("job_done").empty(); }, 10));
   EXPECT_EQ(JobEvents("job_done").front(), "job_bones:0");
+  EXPECT_FALSE(pointer->gameObject()->activeSelf());
+  ASSERT_TRUE(StepUntil([&] { return candy->gameObject()->activeSelf(); }, 10));
   EXPECT_FALSE(machine->gameObject()->activeSelf());
+  EXPECT_FALSE(pointer->gameObject()->activeSelf());
   Feed();
+}
+
+// The pointer over the hurt spot is there for an X-ray machine to find: the mouth
+// X-ray hides it once it has found it, and a plan with no X-ray never shows it.
+TEST_F(Steps, XrayPointerShowsOnlyUntilItsXrayStepIsDone) {
+  auto* mouthXray = Instrument<game::item_Rentgen_E2>("MouthXray", EInstrument::_rentgenE2, 0.6f);
+  game::SinColorBlinker* pointer = Mark("Pointer", {-0.6f, 0.1f}, ETarget::t1);
+  big->m_pointer_blinker = pointer;
+  big->m_Instrument_order = {StepOf(EInstrument::_rentgenE2), StepOf(EInstrument::_candy_1)};
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(ToCloseUp());
+  ASSERT_TRUE(StepUntil([&] { return AtRest(mouthXray) && !ctrl->TakingBlocked(); }));
+  EXPECT_TRUE(pointer->gameObject()->activeInHierarchy());
+  Drag(mouthXray, pointer->transform()->position());
+  ASSERT_TRUE(StepUntil([&] { return !JobEvents("job_done").empty(); }, 5));
+  EXPECT_EQ(JobEvents("job_done").front(), "job_rentgenE2:0");
+  EXPECT_FALSE(pointer->gameObject()->activeSelf());
+  Feed();
+}
+
+TEST_F(Steps, XrayPointerNeverShowsInAPlanWithNoXray) {
+  game::SinColorBlinker* pointer = Mark("Pointer", {-0.6f, 0.1f}, ETarget::t1);
+  big->m_pointer_blinker = pointer;
+  big->m_Instrument_order = {StepOf(EInstrument::_candy_1)};
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(ToCloseUp());
+  EXPECT_FALSE(pointer->gameObject()->activeSelf());
+  Feed();
+  EXPECT_FALSE(pointer->gameObject()->activeSelf());
 }
 
 TEST_F(Steps, TweezersTakeEverySplinterIntoAFreeTraySlot) {

@@ -1,5 +1,7 @@
 // The cabinet on a fixed clock: a patient walks in and sits, the hint starts the
 // close-up, and the plan is handed out step by step with scripted drags.
+#include "game/framework/screen_layout.h"
+#include "game/motion/visual_toolkit.h"
 #include "tests/game/hospital/cabinet_rig.h"
 
 namespace {
@@ -191,6 +193,82 @@ TEST_F(Cabinet, EveryWaitingRoomKindComesToTheCloseUpInItsBigLook) {
     EXPECT_EQ(game::Cabinet_manager::SmallToBig(small), bigKind) << game::Name(small);
     EXPECT_EQ(game::Cabinet_manager::BigToSmall(bigKind), small) << game::Name(bigKind);
   }
+}
+
+// The screen changes shape in the middle of a tray step (a window resized, a tablet
+// turned): the tray and what it carries keep to the right edge (further in on a nearly
+// square screen), the instruments still to come take their new places, and the close-up
+// patient is fitted to the new shape as if it had come in on it.
+TEST_F(Cabinet, ResizedScreenLaysTheTrayAndTheCloseUpOutAgain) {
+  // The edge anchors as the scene has them: authored for the widest screen, corrected.
+  for (eng::Transform* a : {sm->m_AnchorRight, sm->m_AnchorLeft}) {
+    a->setPosition({a == sm->m_AnchorRight ? 2.15f : -2.15f, 0, 0});
+    auto* corr = a->gameObject()->AddComponent<game::xCorrection>();
+    corr->m_Camera = camera;
+    corr->Init();
+    sm->_corr.push_back(corr);
+  }
+  ASSERT_NEAR(sm->m_AnchorRight->position().x, 2.0f, 1e-4f);
+  cab->v_Closeup_Square_Shift = {0.2f, 0.1f};
+  cab->f_Closeup_Square_Scale = 0.8f;
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(ToCloseUp());
+  ASSERT_TRUE(StepUntil([&] { return AtRest(bints[2]) && !ctrl->TakingBlocked(); }));
+  const eng::Vec3 wideAt = big->transform()->position(), wideScale = big->transform()->localScale();
+  const float wideTray = desk->transform()->position().x;
+  EXPECT_NEAR(wideTray, 2.0f - 0.6f, 1e-4f);
+
+  // Touches for the screen as it is now (the camera shows two units of height).
+  auto touch = [&](eng::TouchPhase ph, eng::Vec3 w) {
+    float W = static_cast<float>(eng::Screen::width()), H = static_cast<float>(eng::Screen::height());
+    eng::Input::Feed(0, ph, {W / 2 + w.x * H / 2, H / 2 + w.y * H / 2});
+  };
+  auto drag = [&](game::G_Following_Item* it, eng::Vec3 to) {
+    touch(eng::TouchPhase::Began, it->transform()->position());
+    Step(3);
+    touch(eng::TouchPhase::Moved, to);
+    Step(2);
+    touch(eng::TouchPhase::Ended, to);
+    Step();
+  };
+
+  eng::Screen::SetSize(600, 450);  // 4:3
+  game::RelayoutScreen(*sm);
+  const float right = 600.0f / 450.0f;
+  EXPECT_NEAR(sm->m_AnchorRight->position().x, right, 1e-4f);
+  EXPECT_NEAR(desk->transform()->position().x, right - 0.6f - desk->f_Quadrat_Correction, 1e-4f);
+  for (auto* b : bints) {
+    EXPECT_NEAR(b->transform()->position().x, b->transform()->parent()->position().x, 1e-4f) << b->name();
+    EXPECT_NEAR(b->m_Resp_Point.x, b->transform()->position().x, 1e-4f) << b->name();
+  }
+  EXPECT_NEAR(big->transform()->position().x, wideAt.x + 0.2f, 1e-4f);
+  EXPECT_NEAR(big->transform()->position().y, wideAt.y + 0.1f, 1e-4f);
+  EXPECT_NEAR(big->transform()->localScale().y, wideScale.y * 0.8f, 1e-4f);
+
+  // A bandage let go away from the patient flies back to its slot where the tray is now;
+  // one laid on its wound does its job.
+  drag(bints[1], {0, 0.8f, 0});
+  ASSERT_TRUE(StepUntil([&] { return AtRest(bints[1]); }));
+  EXPECT_NEAR(bints[1]->transform()->position().x, desk->m_SpawnPoints[1]->position().x, 1e-4f);
+  ASSERT_TRUE(StepUntil([&] { return !ctrl->TakingBlocked(); }));
+  drag(bints[0], wounds[0]->transform()->position());
+  ASSERT_TRUE(StepUntil([&] { return !bints[0]->gameObject()->activeSelf(); }));
+  EXPECT_EQ(JobEvents("job_done"), std::vector<std::string>{"job_bints:2"});
+
+  // Back to the wide screen: the close-up as it came in, the tray at the edge again.
+  eng::Screen::SetSize(800, 400);
+  game::RelayoutScreen(*sm);
+  EXPECT_NEAR(desk->transform()->position().x, wideTray, 1e-4f);
+  EXPECT_NEAR(big->transform()->position().x, wideAt.x, 1e-4f);
+  EXPECT_NEAR(big->transform()->localScale().y, wideScale.y, 1e-4f);
+  for (size_t i = 1; i < bints.size(); ++i) {
+    ASSERT_TRUE(StepUntil([&] { return AtRest(bints[i]) && !ctrl->TakingBlocked(); }));
+    drag(bints[i], wounds[i]->transform()->position());
+    ASSERT_TRUE(StepUntil([&] { return !bints[i]->gameObject()->activeSelf(); }));
+  }
+  // The candy, parked through both changes, comes to its rest place for this screen.
+  ASSERT_TRUE(StepUntil([&] { return AtRest(candy); }));
+  EXPECT_NEAR(candy->transform()->position().x, 2.0f + candy->m_Offset.x, 1e-4f);
 }
 
 }  // namespace

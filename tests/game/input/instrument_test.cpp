@@ -223,6 +223,38 @@ TEST_F(Instruments, TheCatchingFingerOwnsTheInstrument) {
   ASSERT_TRUE(StepUntil([&] { return AtRest(a); }));
 }
 
+// Copies on a tray lie closer than their colliders are wide: a touch takes the one
+// whose collider centre is nearest the finger, never merely the first made, and never
+// one that cannot be taken.
+TEST_F(Instruments, OverlappingCollidersGiveTheNearestTakeableInstrument) {
+  G_Following_Item* a = Item("A", 0.5f);
+  G_Following_Item* b = Item("B", 0.25f);  // the colliders (0.4 high) overlap from 0.3 to 0.45
+  a->Item_Move_On_Screen();
+  b->Item_Move_On_Screen();
+  ASSERT_TRUE(StepUntil([&] { return AtRest(a) && AtRest(b); }));
+  struct Case {
+    float y;
+    bool bTakeable;
+    G_Following_Item* taken;
+  } cases[] = {
+      {0.42f, true, a},   // in both, nearer A
+      {0.33f, true, b},   // in both, nearer B
+      {0.20f, true, b},   // in B only
+      {0.33f, false, a},  // nearer B, but B cannot be taken now
+  };
+  for (const Case& c : cases) {
+    b->b_mayTaken = c.bTakeable;
+    Touch(0, TouchPhase::Began, 1.5f, c.y);
+    Step(2);
+    EXPECT_TRUE(Held(c.taken)) << c.y;
+    EXPECT_FALSE(Held(c.taken == a ? b : a)) << c.y;
+    Touch(0, TouchPhase::Ended, 1.5f, c.y);
+    Step();
+    b->b_mayTaken = true;
+    ASSERT_TRUE(StepUntil([&] { return AtRest(a) && AtRest(b); })) << c.y;
+  }
+}
+
 TEST_F(Instruments, AnEndLostWhileTheHubIsOffNeverLeavesAnInstrumentStuck) {
   G_Following_Item* it = Item("Pill");
   it->Item_Move_On_Screen();

@@ -399,10 +399,13 @@ void SoftRenderDevice::Replay() {
   shrinkLeft_ = kShrinkTexelsPerFrame;
   frameClock_ = ++clock_;
   auto t0 = std::chrono::steady_clock::now();
-  for (const Cmd& c : cmds_) {
+  for (size_t i = 0; i < cmds_.size(); ++i) {
+    const Cmd& c = cmds_[i];
     switch (c.kind) {
       case Cmd::Clear:
-        pixman_fill(bits_, w_, 32, 0, 0, w_, h_, c.clearPixel);
+        // A camera's background fills the whole surface right after: the clear would
+        // only be painted over (8 MB of writes at 1920x1080).
+        if (!CoveredNext(i)) pixman_fill(bits_, w_, 32, 0, 0, w_, h_, c.clearPixel);
         clip_[0] = clip_[1] = 0;
         clip_[2] = w_;
         clip_[3] = h_;
@@ -413,6 +416,37 @@ void SoftRenderDevice::Replay() {
   }
   drawSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   DropRecorded();
+}
+
+bool SoftRenderDevice::CoveredNext(size_t clear) const {
+  // Clip commands up to the first draw (the last one holds for it).
+  int clip[4] = {0, 0, w_, h_};
+  for (size_t i = clear + 1; i < cmds_.size(); ++i) {
+    const Cmd& c = cmds_[i];
+    if (c.kind == Cmd::Clip) {
+      std::copy(c.clip, c.clip + 4, clip);
+      continue;
+    }
+    if (c.kind != Cmd::Draw) return false;
+    // An opaque plain colour on one rectangle over every pixel: drawn as a fill of the
+    // clip rectangle, which must be the whole surface.
+    if (c.tex || c.blend != BlendMode::Opaque || c.nv != 4 || c.ni != 6) return false;
+    if (clip[0] > 0 || clip[1] > 0 || clip[2] < w_ || clip[3] < h_) return false;
+    const DrawVertex* v = &recVerts_[c.v0];
+    for (int k = 0; k < 4; ++k) {
+      float x = v[k].position.x, y = v[k].position.y;
+      if (!((x <= 0 || x >= w_) && (y <= 0 || y >= h_))) return false;
+    }
+    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+    for (int k = 1; k < 4; ++k) {
+      minX = std::min(minX, v[k].position.x);
+      maxX = std::max(maxX, v[k].position.x);
+      minY = std::min(minY, v[k].position.y);
+      maxY = std::max(maxY, v[k].position.y);
+    }
+    return minX <= 0 && maxX >= w_ && minY <= 0 && maxY >= h_;
+  }
+  return false;
 }
 
 void SoftRenderDevice::Draw(const Cmd& c) {

@@ -127,6 +127,9 @@ class SoftRenderDevice final : public RenderDevice {
   void FreeTex(Tex& t);
   Tex* Find(TextureId id);
   void Replay();
+  // Whether the commands right after the clear at cmds_[clear] paint every pixel over
+  // with an opaque fill (a camera's background), so the clear need not be drawn.
+  bool CoveredNext(size_t clear) const;
   void DropRecorded();
   void Draw(const Cmd& c);
   void Polygon(Tex* tex, BlendMode blend, const P* poly, int n, Color color);

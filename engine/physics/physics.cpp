@@ -147,7 +147,15 @@ void PhysicsScene::Leave(BoxCollider* c) {
 void PhysicsScene::Sync() {
   uint64_t stamp = Transform::ChangeCount();
   if (!dirty_ && stamp == builtAt_) return;
-  for (Collider2D* c : live2d_) c->ComputeWorldShape(c->cache_);
+  near_.clear();
+  for (Collider2D* c : live2d_) {
+    c->ComputeWorldShape(c->cache_);
+    const WorldShape2D& s = c->cache_;
+    if (s.empty) continue;
+    // As ShapeContains widens them.
+    float eps = phys::EdgeEpsilon(s);
+    near_.push_back({s.aabb.x - eps, s.aabb.y - eps, s.aabb.xMax() + eps, s.aabb.yMax() + eps, c});
+  }
   dirty_ = false;
   builtAt_ = stamp;
 }
@@ -259,11 +267,12 @@ Collider2D* PhysicsScene::OverlapPoint(Vec2 point, uint32_t layerMask) {
   if (!Finite(point)) return nullptr;
   Sync();
   Collider2D* best = nullptr;
-  for (Collider2D* c : live2d_) {
-    const WorldShape2D& s = c->cache_;
-    if (s.empty || !InMask(c, layerMask)) continue;
+  for (const Near& n : near_) {
+    if (point.x < n.x0 || point.x > n.x1 || point.y < n.y0 || point.y > n.y1) continue;
+    Collider2D* c = n.c;
+    if (!InMask(c, layerMask)) continue;
     if (best && !ColliderLess(c, best)) continue;
-    if (phys::ShapeContains(s, point)) best = c;
+    if (phys::ShapeContains(c->cache_, point)) best = c;
   }
   return best;
 }

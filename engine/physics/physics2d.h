@@ -95,6 +95,14 @@ class PhysicsScene {
   static void Send(Collider2D* to, Collider2D* other, bool enter);
 
   std::vector<Collider2D*> live2d_;
+  // The live colliders' bounds widened by their edge tolerance, side by side in the
+  // order of live2d_ (empty shapes left out): a point query reads these, not each
+  // collider, to pass over the colliders a point is not near. Made by Sync.
+  struct Near {
+    float x0, y0, x1, y1;
+    Collider2D* c;
+  };
+  std::vector<Near> near_;
   std::vector<Collider2D*> sweep_;  // live colliders by aabb.x, kept nearly sorted
   std::vector<BoxCollider*> live3d_;
   std::vector<Pair> contacts_;      // sorted by PairLess

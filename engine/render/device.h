@@ -73,6 +73,19 @@ class RenderDevice {
   virtual void SetClipRect(const Rect* pixels) = 0;
   virtual void DrawTriangles(TextureId texture, const DrawVertex* vertices, int vertexCount, const int* indices,
                              int indexCount, BlendMode blend = BlendMode::Alpha) = 0;
+  // Runs of triangles in one vertex and index buffer, drawn in order: each run has its
+  // texture and blend, and its indices count from its first vertex. The draw list
+  // hands a whole camera's quads over in one call (one texture change a quad is
+  // common). The device may take the buffers' contents (leaving spent buffers of its
+  // own in their place): the caller only clears them afterwards. By default each run
+  // is a DrawTriangles call.
+  struct Batch {
+    TextureId texture = 0;
+    BlendMode blend = BlendMode::Alpha;
+    int firstVertex = 0, vertexCount = 0;
+    int firstIndex = 0, indexCount = 0;
+  };
+  virtual void DrawBatches(std::vector<DrawVertex>& vertices, std::vector<int>& indices, const Batch* batches, int batchCount);
   // Shows the frame. A pending screenshot is written from the finished frame first.
   virtual void Present() = 0;
 

@@ -152,10 +152,40 @@ TextureRegion DrawContext::Resolve(const Sprite& sprite, float screenPixels) con
 }
 
 void DrawContext::Quad(TextureId texture, const Vec3 corners[4], const Vec2 uvs[4], Color color, BlendMode blend) {
-  Poly p;
-  p.n = 4;
-  for (int i = 0; i < 4; ++i) p.v[i] = {WorldToPixels(corners[i]), uvs[i], color};
-  Submit(texture, p, blend);
+  if (mask_ != SpriteMaskInteraction::None) {
+    Poly p;
+    p.n = 4;
+    for (int i = 0; i < 4; ++i) p.v[i] = {WorldToPixels(corners[i]), uvs[i], color};
+    Submit(texture, p, blend);
+    return;
+  }
+  // Nothing to cut: straight into the batch (as Emit would put it).
+  if (verts_.size() > runV0_ && (texture != batchTex_ || blend != batchBlend_)) Close();
+  batchTex_ = texture;
+  batchBlend_ = blend;
+  const size_t at = verts_.size();
+  const int base = static_cast<int>(at - runV0_);
+  // Field by field into place: a vertex built whole and copied in stalls on the copy.
+  verts_.resize(at + 4);
+  DrawVertex* out = verts_.data() + at;
+  for (int i = 0; i < 4; ++i) {
+    Vec3 d = corners[i] - camPos_;
+    if (camRotated_) d = camInv_ * d;
+    out[i].position.x = viewCenter_.x + d.x * pixelsPerUnit_;
+    out[i].position.y = viewCenter_.y + d.y * pixelsPerUnit_;
+    out[i].uv = uvs[i];
+    out[i].color = color;
+  }
+  const size_t ia = idx_.size();
+  idx_.resize(ia + 6);
+  int* q = idx_.data() + ia;
+  q[0] = base;
+  q[1] = base + 1;
+  q[2] = base + 2;
+  q[3] = base;
+  q[4] = base + 2;
+  q[5] = base + 3;
+  if (verts_.size() > 60000) Flush();
 }
 
 void DrawContext::Triangles(TextureId texture, const Vec3* positions, const Vec2* uvs, const Color* colors, int vertexCount,
@@ -209,10 +239,10 @@ void DrawContext::Submit(TextureId texture, const Poly& poly, BlendMode blend) {
 
 void DrawContext::Emit(TextureId texture, const Poly& poly, BlendMode blend) {
   if (poly.n < 3) return;
-  if (!verts_.empty() && (texture != batchTex_ || blend != batchBlend_)) Flush();
+  if (verts_.size() > runV0_ && (texture != batchTex_ || blend != batchBlend_)) Close();
   batchTex_ = texture;
   batchBlend_ = blend;
-  int base = static_cast<int>(verts_.size());
+  int base = static_cast<int>(verts_.size() - runV0_);
   for (int i = 0; i < poly.n; ++i) verts_.push_back({poly.v[i].p, poly.v[i].uv, poly.v[i].c});
   for (int i = 1; i + 1 < poly.n; ++i) {
     idx_.push_back(base);
@@ -222,11 +252,33 @@ void DrawContext::Emit(TextureId texture, const Poly& poly, BlendMode blend) {
   if (verts_.size() > 60000) Flush();
 }
 
+void DrawContext::Close() {
+  if (idx_.size() > runI0_)
+    runs_.push_back({batchTex_, batchBlend_, static_cast<int>(runV0_), static_cast<int>(verts_.size() - runV0_),
+                     static_cast<int>(runI0_), static_cast<int>(idx_.size() - runI0_)});
+  runV0_ = verts_.size();
+  runI0_ = idx_.size();
+}
+
 void DrawContext::Flush() {
-  if (device_ && !idx_.empty())
-    device_->DrawTriangles(batchTex_, verts_.data(), static_cast<int>(verts_.size()), idx_.data(), static_cast<int>(idx_.size()), batchBlend_);
+  Close();
+  if (device_ && !runs_.empty()) device_->DrawBatches(verts_, idx_, runs_.data(), static_cast<int>(runs_.size()));
   verts_.clear();
   idx_.clear();
+  runs_.clear();
+  runV0_ = runI0_ = 0;
+}
+
+void RenderDevice::DrawBatches(std::vector<DrawVertex>& vertices, std::vector<int>& indices, const Batch* batches, int batchCount) {
+  if (!batches) return;
+  for (int k = 0; k < batchCount; ++k) {
+    const Batch& b = batches[k];
+    if (b.firstVertex < 0 || b.firstIndex < 0 || b.vertexCount < 0 || b.indexCount < 0 ||
+        static_cast<size_t>(b.firstVertex) + b.vertexCount > vertices.size() ||
+        static_cast<size_t>(b.firstIndex) + b.indexCount > indices.size())
+      continue;
+    DrawTriangles(b.texture, vertices.data() + b.firstVertex, b.vertexCount, indices.data() + b.firstIndex, b.indexCount, b.blend);
+  }
 }
 
 // ---------------------------------------------------------------- render system
@@ -298,14 +350,15 @@ const std::vector<RenderSystem::Item>& RenderSystem::BuildDrawList(const Camera&
     Component* c = d->drawableComponent();
     if (!c || !c->gameObject() || !c->isActiveAndEnabled() || !d->drawableVisible()) continue;
     if (!((cam.cullingMask >> c->gameObject()->layer()) & 1u)) continue;
-    Item it;
+    // Filled in place (an item built aside and copied in stalls on the copy).
+    const uint32_t at = static_cast<uint32_t>(fresh_.size());
+    Item& it = fresh_.emplace_back();
     it.drawable = d;
     it.layer = d->SortingLayerIndex();
     it.order = d->drawableSortingOrder();
     it.depth = d->drawableDepth();
     it.seq = c->creationIndex();
-    it.gathered = static_cast<uint32_t>(fresh_.size());
-    fresh_.push_back(it);
+    it.gathered = at;
   }
   Cache* cache = nullptr;
   for (Cache& k : caches_)

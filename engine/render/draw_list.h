@@ -100,6 +100,9 @@ class DrawContext {
   friend class RenderSystem;
   void Submit(TextureId texture, const Poly& poly, BlendMode blend);
   void Emit(TextureId texture, const Poly& poly, BlendMode blend);
+  // Ends the batch being gathered (its texture and blend) as one run.
+  void Close();
+  // Hands every gathered run to the device.
   void Flush();
   const Camera* camera_ = nullptr;
   RenderDevice* device_ = nullptr;
@@ -115,7 +118,9 @@ class DrawContext {
   TextureId batchTex_ = 0;
   BlendMode batchBlend_ = BlendMode::Alpha;
   std::vector<DrawVertex> verts_;
-  std::vector<int> idx_;
+  std::vector<int> idx_;  // each run's indices count from its first vertex
+  std::vector<RenderDevice::Batch> runs_;
+  size_t runV0_ = 0, runI0_ = 0;  // where the batch being gathered begins
   // Clipping scratch.
   std::vector<Poly> pieces_, next_;
 };

@@ -245,7 +245,7 @@ void SoftRenderDevice::MakeRoomForCopy(size_t adding) {
 }
 
 SoftRenderDevice::Tex* SoftRenderDevice::Find(TextureId id) {
-  if (auto it = textures_.find(id); it != textures_.end()) return &it->second;
+  if (Tex* t = Live(id)) return t;
   if (auto it = doomed_.find(id); it != doomed_.end()) return &it->second;
   return nullptr;
 }
@@ -327,6 +327,7 @@ bool SoftRenderDevice::TextureSize(TextureId id, int& w, int& h) const {
 void SoftRenderDevice::DestroyTexture(TextureId id) {
   auto it = textures_.find(id);
   if (it == textures_.end()) return;
+  lookup_[id % kLookup] = {};
   bool used = false;
   for (const Cmd& c : cmds_)
     if (c.kind == Cmd::Draw && c.tex == id) { used = true; break; }
@@ -367,21 +368,28 @@ void SoftRenderDevice::SetClipRect(const Rect* r) {
   cmds_.push_back(cmd);
 }
 
-void SoftRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int n, const int* idx, int ni, BlendMode blend) {
-  if (!v || n <= 0 || !idx || ni < 3) return;
+int SoftRenderDevice::Accept(TextureId texture, const DrawVertex* v, int n, const int* idx, int ni) {
+  if (!v || n <= 0 || !idx || ni < 3) return -1;
   ni -= ni % 3;
   // What a renderer accepts: an index out of range, or with a texture a uv outside
   // 0..1, refuse the whole draw.
   for (int i = 0; i < ni; ++i)
-    if (idx[i] < 0 || idx[i] >= n) return;
-  bool textured = texture && textures_.count(texture);
+    if (static_cast<unsigned>(idx[i]) >= static_cast<unsigned>(n)) return -1;
+  bool textured = texture && Live(texture);
   if (textured)
     for (int i = 0; i < n; ++i) {
       float u = v[i].uv.x, w = v[i].uv.y;
-      if (!(u >= 0.0f && w >= 0.0f && u <= 1.0f && w <= 1.0f)) return;
+      if (!(u >= 0.0f && w >= 0.0f && u <= 1.0f && w <= 1.0f)) return -1;
     }
   cur_.drawCalls++;
   cur_.triangles += ni / 3;
+  return textured ? 1 : 0;
+}
+
+void SoftRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int n, const int* idx, int ni, BlendMode blend) {
+  int textured = Accept(texture, v, n, idx, ni);
+  if (textured < 0) return;
+  ni -= ni % 3;
   Cmd cmd{Cmd::Draw};
   cmd.tex = textured ? texture : 0;
   cmd.blend = blend;
@@ -392,6 +400,51 @@ void SoftRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int
   recVerts_.insert(recVerts_.end(), v, v + n);
   recIdx_.insert(recIdx_.end(), idx, idx + ni);
   cmds_.push_back(cmd);
+}
+
+void SoftRenderDevice::DrawBatches(std::vector<DrawVertex>& vertices, std::vector<int>& indices, const Batch* batches,
+                                   int count) {
+  if (!batches || count <= 0) return;
+  // The buffers are taken in whole: swapped in when nothing is recorded yet (the
+  // caller gets the spent ones back), else appended. The runs refer into them.
+  size_t v0 = recVerts_.size(), i0 = recIdx_.size();
+  if (v0 == 0 && i0 == 0) {
+    recVerts_.swap(vertices);
+    recIdx_.swap(indices);
+  } else {
+    recVerts_.insert(recVerts_.end(), vertices.begin(), vertices.end());
+    recIdx_.insert(recIdx_.end(), indices.begin(), indices.end());
+  }
+  const size_t nv = recVerts_.size() - v0, ni = recIdx_.size() - i0;
+  const DrawVertex* v = recVerts_.data() + v0;
+  const int* idx = recIdx_.data() + i0;
+  for (int k = 0; k < count; ++k) {
+    const Batch& b = batches[k];
+    if (b.firstVertex < 0 || b.vertexCount < 0 || b.firstIndex < 0 || b.indexCount < 0 ||
+        static_cast<size_t>(b.firstVertex) + b.vertexCount > nv || static_cast<size_t>(b.firstIndex) + b.indexCount > ni)
+      continue;
+    int textured = Accept(b.texture, v + b.firstVertex, b.vertexCount, idx + b.firstIndex, b.indexCount);
+    if (textured < 0) continue;
+    // Filled in place: a command built aside and copied in stalls on the copy.
+    Cmd& cmd = cmds_.emplace_back();
+    cmd.kind = Cmd::Draw;
+    cmd.tex = textured ? b.texture : 0;
+    cmd.blend = b.blend;
+    cmd.v0 = v0 + b.firstVertex;
+    cmd.i0 = i0 + b.firstIndex;
+    cmd.nv = b.vertexCount;
+    cmd.ni = b.indexCount - b.indexCount % 3;
+  }
+}
+
+SoftRenderDevice::Tex* SoftRenderDevice::Live(TextureId id) {
+  // Draws come one texture after another: a small table in front of the map.
+  auto& slot = lookup_[id % kLookup];
+  if (slot.id == id && id) return slot.tex;
+  auto it = textures_.find(id);
+  if (it == textures_.end()) return nullptr;
+  slot = {id, &it->second};
+  return slot.tex;
 }
 
 void SoftRenderDevice::Replay() {

@@ -54,6 +54,7 @@ class SoftRenderDevice final : public RenderDevice {
   void SetClipRect(const Rect* pixels) override;
   void DrawTriangles(TextureId texture, const DrawVertex* vertices, int vertexCount, const int* indices, int indexCount,
                      BlendMode blend) override;
+  void DrawBatches(std::vector<DrawVertex>& vertices, std::vector<int>& indices, const Batch* batches, int batchCount) override;
   void Present() override;
   bool ReadPixels(Image& out) override;
   void RequestScreenshot(const std::string& path) override { pending_.push_back(path); }
@@ -126,6 +127,11 @@ class SoftRenderDevice final : public RenderDevice {
   TextureId Adopt(pixman_image* img, int w, int h, std::vector<uint8_t> store = {});
   void FreeTex(Tex& t);
   Tex* Find(TextureId id);
+  // A live texture (not one destroyed while recorded draws use it); null when none.
+  Tex* Live(TextureId id);
+  // Checks a draw as DrawTriangles takes it and counts it: -1 refused, else whether
+  // it is textured.
+  int Accept(TextureId texture, const DrawVertex* v, int n, const int* idx, int ni);
   void Replay();
   // Whether the commands right after the clear at cmds_[clear] paint every pixel over
   // with an opaque fill (a camera's background), so the clear need not be drawn.
@@ -171,6 +177,10 @@ class SoftRenderDevice final : public RenderDevice {
   uint8_t* solidAlphaBits_ = nullptr;
   uint32_t* solidCaBits_ = nullptr;
   std::unordered_map<TextureId, Tex> textures_;
+  // Recently looked-up textures (the map's elements stay where they are until erased).
+  static constexpr TextureId kLookup = 64;
+  struct Looked { TextureId id = 0; Tex* tex = nullptr; };
+  Looked lookup_[kLookup];
   TextureId next_ = 1;
   size_t textureBytes_ = 0;
   uint64_t clock_ = 0;

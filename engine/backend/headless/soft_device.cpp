@@ -375,7 +375,14 @@ int SoftRenderDevice::Accept(TextureId texture, const DrawVertex* v, int n, cons
   // 0..1, refuse the whole draw.
   for (int i = 0; i < ni; ++i)
     if (static_cast<unsigned>(idx[i]) >= static_cast<unsigned>(n)) return -1;
-  bool textured = texture && Live(texture);
+  // A texture id this device does not hold (never made, or freed) draws nothing: filled
+  // untextured it would show as a white box.
+  if (texture && !Live(texture)) {
+    log::WarnOnce("soft-device-unknown-texture:" + std::to_string(texture),
+                  "software device: texture " + std::to_string(texture) + " is unknown; its quads are not drawn");
+    return -1;
+  }
+  bool textured = texture != 0;
   if (textured)
     for (int i = 0; i < n; ++i) {
       float u = v[i].uv.x, w = v[i].uv.y;

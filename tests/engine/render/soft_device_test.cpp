@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/backend/backend.h"
 #include "engine/backend/headless/soft_device.h"
 #include "engine/backend/headless/soft_spans.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/device.h"
@@ -286,6 +289,20 @@ TEST_F(SoftDevice, ClipRectangleAndRecordedDrawsOfDestroyedTextures) {
   dev->DrawTriangles(u, v, 3, ok, 3, BlendMode::Alpha);  // uv 2 is outside the texture
   EXPECT_EQ(At(Frame(), 2, 28).r, 0);
   dev->DestroyTexture(u);
+  // A texture id the device never made, or one freed in an earlier frame, draws nothing
+  // (not a white box) and is named once in the log.
+  std::vector<std::string> lines;
+  log::ResetOnce();
+  log::SetSink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
+  for (TextureId gone : {TextureId{9999}, u, TextureId{9999}}) {
+    dev->BeginFrame(Color::Black());
+    Box(dev, gone, 0, 0, 40, 30);
+    EXPECT_EQ(At(Frame(), 20, 15).r, 0) << "texture " << gone;
+  }
+  log::SetSink(nullptr);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("texture 9999"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("texture " + std::to_string(u)), std::string::npos) << lines[1];
 }
 
 TEST_F(SoftDevice, DrawsEveryFrameOnlyWhenAsked) {

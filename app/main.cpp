@@ -189,6 +189,9 @@ int main(int argc, char** argv) {
     w = eng::Screen::width();
     h = eng::Screen::height();
   });
+  // A run on a fixed frame time may keep the device's clock (the SDK's waits between
+  // adverts, its timers) to the frame clock too, so that it plays the same on a busy machine.
+  if (opt.clockStartMs >= 0) device.FollowFrameClock(opt.clockStartMs);
   eng::Device::SetInstance(&device);
   std::unique_ptr<eng::Http> http = eng::backend::CreateCurlHttp();
   if (http) eng::Http::SetInstance(http.get());

@@ -59,6 +59,9 @@ const char* Usage() {
          "  --seconds S           stop after S seconds of the frame clock\n"
          "  --fixed-dt SEC        fixed frame time (headless default 1/60)\n"
          "  --seed N              seed of the random source\n"
+         "  --clock-start MS      the device clock starts at this Unix time (ms) and keeps to the\n"
+         "                        frame clock (with a fixed frame time a run is then the same\n"
+         "                        however fast the machine draws)\n"
          "  --scene FILE          scene to load (asset path or file)\n"
          "  --input FILE          touch script to play (JSON lines)\n"
          "  --record FILE         record the touches of this run as a touch script\n"
@@ -118,6 +121,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!need(v)) return false;
       if (!ToDouble(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1) {
         error = "--fixed-dt expects seconds in (0, 1], got '" + v + "'";
+        return false;
+      }
+    } else if (a == "--clock-start") {
+      if (!need(v)) return false;
+      if (!ToInt(v, o.clockStartMs) || o.clockStartMs < 0) {
+        error = "--clock-start expects Unix milliseconds >= 0, got '" + v + "'";
         return false;
       }
     } else if (a == "--seed") {

@@ -21,6 +21,7 @@ struct Options {
   long long frames = -1;      // -1: not set
   double seconds = -1;        // -1: not set
   double fixedDt = -1;        // -1: not set (headless: 1/60, window: the wall clock)
+  long long clockStartMs = -1;  // >= 0: the device's clock starts here and follows the frame clock
   unsigned long long seed = 1;
   bool seedSet = false;
   std::string scene;          // asset path or file; empty: the default scene

@@ -5,11 +5,13 @@
 
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 
 namespace eng {
 
@@ -174,6 +176,7 @@ void DesktopDevice::OpenURL(std::string_view address) {
 
 int64_t DesktopDevice::unixTimeMilliseconds() const {
   if (fixedTimeMs_ >= 0) return fixedTimeMs_;
+  if (followFromMs_ >= 0) return followFromMs_ + std::llround(Time::realtimeSinceStartup() * 1000.0);
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }

@@ -145,6 +145,9 @@ class DesktopDevice : public Device {
   void SetOrientation(ScreenOrientation v) { orientation_ = v; }
   // Freezes the clock at a given Unix time (ms) in the local time zone; < 0 unfreezes.
   void SetFixedTime(int64_t unixMs) { fixedTimeMs_ = unixMs; }
+  // The clock starts at a given Unix time (ms) and then keeps to the frame clock's real
+  // time (the simulated one under a fixed frame time), not the machine's; < 0 stops that.
+  void FollowFrameClock(int64_t startUnixMs) { followFromMs_ = startUnixMs; }
   void ClearQuit() { quit_ = false; }
   const std::vector<std::string>& openedAddresses() const { return opened_; }
 
@@ -158,6 +161,7 @@ class DesktopDevice : public Device {
   int sleepTimeout_ = kSleepSystemSetting;
   bool quit_ = false;
   int64_t fixedTimeMs_ = -1;
+  int64_t followFromMs_ = -1;
   std::vector<std::string> opened_;
 };
 

@@ -6,7 +6,9 @@
 # (a patient chosen, the phone answered or back to the menu) within two minutes, the
 # last one included, and patients are chosen again and again (at least five times, at
 # least two kinds). A child may also answer the quit question with "quit": such a run ends
-# early and the child plays again with another seed.
+# early and the child plays again with another seed. The device's clock keeps to the frame
+# clock (--clock-start): the SDK's waits between adverts are counted on it, and on the
+# machine's clock a busy machine met more adverts, and the child played another game.
 set -euo pipefail
 app="$1"
 tmp="$(mktemp -d)"; trap 'rm -rf "$tmp"' EXIT
@@ -15,7 +17,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 seconds=600
 for seed in 9 19 29 39 49; do
   set +e
-  timeout 300 "$app" --headless --size 1920x1080 --fixed-dt 0.016666667 --seconds "$seconds" --monkey 8 --seed "$seed" \
+  timeout 300 "$app" --headless --size 1920x1080 --fixed-dt 0.016666667 --clock-start 1767225600000 --seconds "$seconds" --monkey 8 --seed "$seed" \
     --trace "$tmp/trace.jsonl" --data-dir "$tmp/data_$seed" >/dev/null 2>"$tmp/err"
   rc=$?
   set -e

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 
 namespace eng {
 namespace {
@@ -75,6 +76,20 @@ TEST(Device, DesktopServices) {
   EXPECT_GE(t.year, 2023);
   EXPECT_GE(t.hour, 0);
   EXPECT_LT(t.SecondsOfDay(), 86400.0);
+
+  // Following the frame clock: a fixed frame time moves the device's clock by exactly the
+  // frames run, however long they took; a frozen time still wins.
+  DesktopDevice follow;
+  Time::SetFixedFrameTime(0.25f);
+  Time::Reset();
+  follow.FollowFrameClock(1700000000000);
+  EXPECT_EQ(follow.unixTimeMilliseconds(), 1700000000000);
+  for (int i = 0; i < 6; ++i) Time::BeginFrame();
+  EXPECT_EQ(follow.unixTimeMilliseconds(), 1700000001500);
+  follow.SetFixedTime(5);
+  EXPECT_EQ(follow.unixTimeMilliseconds(), 5);
+  Time::SetFixedFrameTime(0);
+  Time::Reset();
 
   DesktopDevice other;
   Device::SetInstance(&other);

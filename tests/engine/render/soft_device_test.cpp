@@ -305,6 +305,81 @@ TEST_F(SoftDevice, ClipRectangleAndRecordedDrawsOfDestroyedTextures) {
   EXPECT_NE(lines[1].find("texture " + std::to_string(u)), std::string::npos) << lines[1];
 }
 
+// A camera's opaque background over the whole surface stands in for the frame's clear
+// (which is then not drawn); anything short of that leaves the clear showing where the
+// background does not reach.
+TEST_F(SoftDevice, TheClearShowsWhereverABackgroundDoesNotCoverIt) {
+  struct Case {
+    const char* name;
+    float x, y, w, h;  // the background, from the top left
+    BlendMode blend;
+    float alpha;
+    bool clipped;  // drawn under a clip rectangle of the left half
+    Rgba topLeft, bottomRight;
+  };
+  const Rgba blue{0, 0, 255, 255}, red{255, 0, 0, 255};
+  const Case cases[] = {
+      {"whole surface", 0, 0, 40, 30, BlendMode::Opaque, 1, false, blue, blue},
+      {"past every edge", -5, -5, 50, 40, BlendMode::Opaque, 1, false, blue, blue},
+      {"one column short", 0, 0, 39, 30, BlendMode::Opaque, 1, false, blue, red},
+      {"under a clip", 0, 0, 40, 30, BlendMode::Opaque, 1, true, blue, red},
+      {"see-through", 0, 0, 40, 30, BlendMode::Alpha, 0.5f, false, {128, 0, 127, 255}, {128, 0, 127, 255}},
+  };
+  for (const Case& c : cases) {
+    dev->BeginFrame(Color(1, 0, 0, 1));
+    Rect half{0, 0, 20, 30};
+    if (c.clipped) dev->SetClipRect(&half);
+    Box(dev, 0, c.x, c.y, c.w, c.h, Color(0, 0, 1, c.alpha), c.blend);
+    dev->SetClipRect(nullptr);
+    Image img = Frame();
+    Rgba tl = At(img, 0, 0), br = At(img, 39, 29);
+    EXPECT_NEAR(tl.r, c.topLeft.r, 1) << c.name;
+    EXPECT_NEAR(tl.b, c.topLeft.b, 1) << c.name;
+    EXPECT_NEAR(br.r, c.bottomRight.r, 1) << c.name;
+    EXPECT_NEAR(br.b, c.bottomRight.b, 1) << c.name;
+  }
+}
+
+// Runs of one buffer: each is checked on its own (a bad one is refused alone), and
+// runs handed over after others in the same frame land on top of them.
+TEST_F(SoftDevice, RunsOfOneBufferDrawInOrderAndABadRunIsRefusedAlone) {
+  TextureId white = dev->CreateTexture(Picture(1, 1, {{255, 255, 255, 255}}));
+  auto box = [&](std::vector<DrawVertex>& v, float x, float w, Color c, float u1 = 1) {
+    const float h = static_cast<float>(dev->height());
+    v.push_back({{x, 0}, {0, 1}, c});
+    v.push_back({{x + w, 0}, {u1, 1}, c});
+    v.push_back({{x + w, h}, {u1, 0}, c});
+    v.push_back({{x, h}, {0, 0}, c});
+  };
+  dev->BeginFrame(Color::Black());
+  std::vector<DrawVertex> v;
+  std::vector<int> idx;
+  for (int k = 0; k < 3; ++k)
+    for (int i : {0, 1, 2, 0, 2, 3}) idx.push_back(i);  // each run counts from its first vertex
+  box(v, 0, 10, Color(1, 0, 0, 1));
+  box(v, 10, 10, Color(0, 1, 0, 1), 2);  // a uv outside the texture
+  box(v, 20, 10, Color(0, 0, 1, 1));
+  std::vector<RenderDevice::Batch> runs = {{white, BlendMode::Alpha, 0, 4, 0, 6},
+                                           {white, BlendMode::Alpha, 4, 4, 6, 6},
+                                           {0, BlendMode::Alpha, 8, 4, 12, 6},
+                                           {0, BlendMode::Alpha, 8, 4, 12, 60}};  // past the indices
+  dev->DrawBatches(v, idx, runs.data(), static_cast<int>(runs.size()));
+  // A second hand-over in the frame: a white box over the first.
+  std::vector<DrawVertex> v2;
+  std::vector<int> idx2 = {0, 1, 2, 0, 2, 3};
+  box(v2, 0, 5, Color::White());
+  std::vector<RenderDevice::Batch> more = {{0, BlendMode::Alpha, 0, 4, 0, 6}};
+  dev->DrawBatches(v2, idx2, more.data(), 1);
+  Image img = Frame();
+  EXPECT_EQ(At(img, 2, 15).g, 255);  // white on top of red
+  EXPECT_EQ(At(img, 7, 15).r, 255);
+  EXPECT_EQ(At(img, 7, 15).g, 0);
+  EXPECT_EQ(At(img, 15, 15).g, 0);  // refused
+  EXPECT_EQ(At(img, 25, 15).b, 255);
+  EXPECT_EQ(At(img, 35, 15).b, 0);
+  dev->DestroyTexture(white);
+}
+
 TEST_F(SoftDevice, DrawsEveryFrameOnlyWhenAsked) {
   auto* soft = dynamic_cast<backend::SoftRenderDevice*>(dev);
   ASSERT_NE(soft, nullptr);

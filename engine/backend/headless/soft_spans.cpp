@@ -158,7 +158,12 @@ __attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& 
   const __m128i hiX = _mm_set1_epi32(s.w - 1), hiY = _mm_set1_epi32(s.h - 1), stride = _mm_set1_epi32(s.stride);
   const __m128i zero4 = _mm_setzero_si128();
   const int* texels = reinterpret_cast<const int*>(s.px);
-  for (int g = r.xo0; g < r.xo1; g += 4) {
+  // Positions of the group's four samples, stepped a group at a time (32-bit sums wrap
+  // alike, so they equal the products).
+  __m128i u4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), _mm_mullo_epi32(du4, lane));
+  __m128i v4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)), _mm_mullo_epi32(dv4, lane));
+  const __m128i du16 = _mm_slli_epi32(du4, 2), dv16 = _mm_slli_epi32(dv4, 2);
+  for (int g = r.xo0; g < r.xo1; g += 4, u4 = _mm_add_epi32(u4, du16), v4 = _mm_add_epi32(v4, dv16)) {
     const int k0 = g - r.xo0, n = std::min(4, r.xo1 - g);
     __m256i cover16 = zero;
     const bool full = g >= r.xi0 && g + 4 <= r.xi1;
@@ -178,13 +183,12 @@ __attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& 
     if constexpr (Textured) {
       // The fractions only need bits 8..15 of the 16.16 positions; the caller checked
       // that the whole positions fit 32 bits.
-      __m128i u4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u + du * k0)), _mm_mullo_epi32(du4, lane));
-      __m128i v4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v + dv * k0)), _mm_mullo_epi32(dv4, lane));
       __m128i x0 = _mm_srai_epi32(u4, 16), y0 = _mm_srai_epi32(v4, 16);
       __m128i one = _mm_set1_epi32(1);
       __m128i xa = _mm_min_epi32(_mm_max_epi32(x0, zero4), hiX), xb = _mm_min_epi32(_mm_max_epi32(_mm_add_epi32(x0, one), zero4), hiX);
-      __m128i ra = _mm_mullo_epi32(_mm_min_epi32(_mm_max_epi32(y0, zero4), hiY), stride);
-      __m128i rb = _mm_mullo_epi32(_mm_min_epi32(_mm_max_epi32(_mm_add_epi32(y0, one), zero4), hiY), stride);
+      // Rows and the stride are below 2^15 (checked by the caller): 16-bit products.
+      __m128i ra = _mm_madd_epi16(_mm_min_epi32(_mm_max_epi32(y0, zero4), hiY), stride);
+      __m128i rb = _mm_madd_epi16(_mm_min_epi32(_mm_max_epi32(_mm_add_epi32(y0, one), zero4), hiY), stride);
       __m128i ta = _mm_add_epi32(ra, xa), tb = _mm_add_epi32(ra, xb), ba = _mm_add_epi32(rb, xa), bb = _mm_add_epi32(rb, xb);
       // Texel pairs: t0 t1 | t2 t3 (the row above each sample), and the row below.
       __m256i top, bot;
@@ -335,8 +339,20 @@ void Run(uint32_t* row, int x0, int x1, const Sampler& s, int64_t u, int64_t v, 
 
 #endif
 
-template <bool Textured, Tint T, bool Additive>
-void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m, int y0, int y1, const Sampler& s) {
+// Wide: the rows are drawn four pixels at a time (AVX2, checked by the caller), and the
+// row set-up may use the processor's own rounding.
+template <bool Textured, Tint T, bool Additive, bool Wide>
+__attribute__((always_inline)) inline void FillRows(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m,
+                                                    int y0, int y1, const Sampler& s) {
+  // Exact either way.
+  auto Fl = [](double x) {
+    if constexpr (Wide) return std::floor(x);
+    else return Floor(x);
+  };
+  auto Ce = [](double x) {
+    if constexpr (Wide) return std::ceil(x);
+    else return Ceil(x);
+  };
   const double inf = std::numeric_limits<double>::infinity();
   uint64_t colour = Expand(d.color);
   uint32_t alpha = Scale(d.color >> 24);
@@ -348,7 +364,7 @@ void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m
   double rowE[48];
 #if defined(AH_SPANS_AVX2)
   // Texel indices must fit 32 bits.
-  const bool avx2 = HasAvx2() && (!Textured || (s.w < (1 << 15) && s.h < (1 << 15) &&
+  const bool avx2 = Wide && (!Textured || (s.w < (1 << 15) && s.h < (1 << 15) && s.stride < (1 << 15) &&
                                                 static_cast<int64_t>(s.stride) * s.h < (int64_t{1} << 31)));
   RowAvx2Setup setup;
   setup.m = m;
@@ -378,14 +394,14 @@ void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m
     // Pixel x has its centre at x + 0.5.
     double lo = std::max(oL - 0.5, static_cast<double>(d.clip[0]) - 1);
     double hi = std::min(oR - 0.5, static_cast<double>(d.clip[2]) + 1);
-    int xo0 = std::max(d.clip[0], static_cast<int>(Floor(lo)));
-    int xo1 = std::min(d.clip[2], static_cast<int>(Ceil(hi)) + 1);
+    int xo0 = std::max(d.clip[0], static_cast<int>(Fl(lo)));
+    int xo1 = std::min(d.clip[2], static_cast<int>(Ce(hi)) + 1);
     if (xo0 >= xo1) continue;
     int xi0 = xo1, xi1 = xo1;
     if (iL < iR && iL < inf) {
       double a = std::max(iL - 0.5, static_cast<double>(xo0) - 1), b = std::min(iR - 0.5, static_cast<double>(xo1) + 1);
-      xi0 = std::clamp(static_cast<int>(Ceil(a)), xo0, xo1);
-      xi1 = std::clamp(static_cast<int>(Floor(b)) + 1, xi0, xo1);
+      xi0 = std::clamp(static_cast<int>(Ce(a)), xo0, xo1);
+      xi1 = std::clamp(static_cast<int>(Fl(b)) + 1, xi0, xo1);
     }
     uint32_t* row = dst + static_cast<std::ptrdiff_t>(y) * stride;
     // The row two below is fetched while this one is drawn: sprites come in their draw
@@ -408,8 +424,8 @@ void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m
     auto start = [&](int x, int64_t& u, int64_t& v) {
       if constexpr (Textured) {
         double xc = x + 0.5;
-        u = static_cast<int64_t>(Floor((d.A[0][0] * xc + d.A[0][1] * yc + d.B[0] - 0.5) * kFix));
-        v = static_cast<int64_t>(Floor((d.A[1][0] * xc + d.A[1][1] * yc + d.B[1] - 0.5) * kFix));
+        u = static_cast<int64_t>(Fl((d.A[0][0] * xc + d.A[0][1] * yc + d.B[0] - 0.5) * kFix));
+        v = static_cast<int64_t>(Fl((d.A[1][0] * xc + d.A[1][1] * yc + d.B[1] - 0.5) * kFix));
       } else {
         u = v = 0;
       }
@@ -450,8 +466,8 @@ void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m
           }
           double t0 = -a / da + xi0, t1 = (top - a) / da + xi0;
           if (da < 0) std::swap(t0, t1);
-          lo = std::max(lo, Ceil(t0 + 1e-6));
-          hi = std::min(hi, Ceil(t1 - 1e-6));
+          lo = std::max(lo, Ce(t0 + 1e-6));
+          hi = std::min(hi, Ce(t1 - 1e-6));
         };
         start(xi0, u, v);
         within(static_cast<double>(u) / kFix, static_cast<double>(du) / kFix, s.w - 1);
@@ -481,6 +497,25 @@ void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m
       Run<Textured, T, Additive, false>(row, xi1, xo1, s, u, v, du, dv, colour, alpha, ch, band);
     }
   }
+}
+
+#if defined(AH_SPANS_AVX2)
+template <bool Textured, Tint T, bool Additive>
+__attribute__((target("avx2"))) void FillWide(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m, int y0,
+                                             int y1, const Sampler& s) {
+  FillRows<Textured, T, Additive, true>(dst, stride, d, edges, m, y0, y1, s);
+}
+#endif
+
+template <bool Textured, Tint T, bool Additive>
+void Fill(uint32_t* dst, int stride, const SpanDraw& d, const Edge* edges, int m, int y0, int y1, const Sampler& s) {
+#if defined(AH_SPANS_AVX2)
+  if (HasAvx2()) {
+    FillWide<Textured, T, Additive>(dst, stride, d, edges, m, y0, y1, s);
+    return;
+  }
+#endif
+  FillRows<Textured, T, Additive, false>(dst, stride, d, edges, m, y0, y1, s);
 }
 
 template <bool Textured>

@@ -433,7 +433,14 @@ void RenderSystem::DrawCamera(Camera& cam) {
 
   const auto& items = BuildDrawList(cam);
   lastItems_ += static_cast<int>(items.size());
-  for (const Item& it : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    // The drawable drawn a few turns on is asked for from memory now (the list's order
+    // is not the order the drawables lie in).
+    if (i + 4 < items.size()) {
+      const char* ahead = reinterpret_cast<const char*>(items[i + 4].drawable);
+      for (int line = -2; line < 4; ++line) __builtin_prefetch(ahead + line * 64);
+    }
+    const Item& it = items[i];
     SpriteMaskInteraction mi = it.drawable->drawableMaskInteraction();
     ctx_.mask_ = mi;
     ctx_.maskQuads_.clear();

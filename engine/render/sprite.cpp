@@ -247,21 +247,19 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
   const Transform* tr = transform();
   if (!sprite || !tr) return;
   const Sprite& s = *sprite;
-  Affine a;
   uint64_t version = tr->worldVersion();
-  if (placement_.of == tr && placement_.version == version) {
-    a.o = placement_.o;
-    a.ex = placement_.ex;
-    a.ey = placement_.ey;
-  } else {
-    a = Affine::Of(tr);
-    placement_.o = a.o;
-    placement_.ex = a.ex;
-    placement_.ey = a.ey;
+  if (placement_.of != tr || placement_.version != version) {
+    Affine n = Affine::Of(tr);
+    placement_.o = n.o;
+    placement_.ex = n.ex;
+    placement_.ey = n.ey;
     placement_.version = version;
     placement_.of = tr;
   }
-  float scale = std::max(Vec2{a.ex.x, a.ex.y}.Length(), Vec2{a.ey.x, a.ey.y}.Length());
+  // Read in place (a copy of the placement stalled on the copy).
+  const Vec3 &o = placement_.o, &ex = placement_.ex, &ey = placement_.ey;
+  auto at = [&](float x, float y) { return o + ex * x + ey * y; };
+  float scale = std::max(Vec2{ex.x, ex.y}.Length(), Vec2{ey.x, ey.y}.Length());
   float texSide = static_cast<float>(std::max(s.texture->width(), s.texture->height()));
   float onScreen = texSide / s.pixelsPerUnit * scale * ctx.pixelsPerUnit();
   if (drawMode == SpriteDrawMode::Sliced && s.border.any()) {
@@ -275,7 +273,7 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
       float u0 = q[i].uv0.x, u1 = q[i].uv1.x, v0 = q[i].uv1.y, v1 = q[i].uv0.y;  // v0 bottom, v1 top
       if (flipX) { x0 = -x0; x1 = -x1; }
       if (flipY) { y0 = -y0; y1 = -y1; }
-      Vec3 c[4] = {a.At(x0, y0), a.At(x1, y0), a.At(x1, y1), a.At(x0, y1)};
+      Vec3 c[4] = {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)};
       Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
       ctx.Quad(reg.id, c, uv, color);
     }
@@ -284,16 +282,21 @@ void SpriteRenderer::Draw(DrawContext& ctx) {
   Vec2 mn, mx;
   SpriteLocalRect(s, drawMode, size, mn, mx);
   // Sliced without a border stretches the whole sprite over `size`.
-  TextureRegion reg = ctx.Resolve(s, drawMode == SpriteDrawMode::Sliced
-                                        ? texSide * std::max((mx.x - mn.x) / std::max(s.size().x, 1e-6f), (mx.y - mn.y) / std::max(s.size().y, 1e-6f)) / s.pixelsPerUnit * scale * ctx.pixelsPerUnit()
-                                        : onScreen);
-  if (s.texture && !reg.id) return;  // its raster waits for a later frame
+  // As DrawContext::Resolve, with the region kept in registers (a returned region
+  // read back whole stalled on its parts' stores).
+  const float drawn = drawMode == SpriteDrawMode::Sliced
+                          ? texSide * std::max((mx.x - mn.x) / std::max(s.size().x, 1e-6f), (mx.y - mn.y) / std::max(s.size().y, 1e-6f)) / s.pixelsPerUnit * scale * ctx.pixelsPerUnit()
+                          : onScreen;
+  const TextureId id = s.texture ? s.texture->Acquire(drawn) : 0;
+  if (s.texture && !id) return;  // its raster waits for a later frame
+  Vec2 uv0, uv1;
+  s.Uv(uv0, uv1);
   float x0 = mn.x, x1 = mx.x, y0 = mn.y, y1 = mx.y;
   if (flipX) { x0 = -x0; x1 = -x1; }
   if (flipY) { y0 = -y0; y1 = -y1; }
-  Vec3 c[4] = {a.At(x0, y0), a.At(x1, y0), a.At(x1, y1), a.At(x0, y1)};
-  Vec2 uv[4] = {{reg.uv0.x, reg.uv1.y}, {reg.uv1.x, reg.uv1.y}, {reg.uv1.x, reg.uv0.y}, {reg.uv0.x, reg.uv0.y}};
-  ctx.Quad(reg.id, c, uv, color);
+  Vec3 c[4] = {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)};
+  Vec2 uv[4] = {{uv0.x, uv1.y}, {uv1.x, uv1.y}, {uv1.x, uv0.y}, {uv0.x, uv0.y}};
+  ctx.Quad(id, c, uv, color);
 }
 
 bool SpriteMask::WorldQuad(Vec3 out[4]) const {

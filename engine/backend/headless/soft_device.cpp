@@ -373,8 +373,10 @@ int SoftRenderDevice::Accept(TextureId texture, const DrawVertex* v, int n, cons
   ni -= ni % 3;
   // What a renderer accepts: an index out of range, or with a texture a uv outside
   // 0..1, refuse the whole draw.
-  for (int i = 0; i < ni; ++i)
-    if (static_cast<unsigned>(idx[i]) >= static_cast<unsigned>(n)) return -1;
+  // (Checked whole, without an early way out: a draw is a quad or a few.)
+  bool outside = false;
+  for (int i = 0; i < ni; ++i) outside |= static_cast<unsigned>(idx[i]) >= static_cast<unsigned>(n);
+  if (outside) return -1;
   // A texture id this device does not hold (never made, or freed) draws nothing: filled
   // untextured it would show as a white box.
   if (texture && !Live(texture)) {
@@ -383,11 +385,14 @@ int SoftRenderDevice::Accept(TextureId texture, const DrawVertex* v, int n, cons
     return -1;
   }
   bool textured = texture != 0;
-  if (textured)
+  if (textured) {
+    bool inside = true;
     for (int i = 0; i < n; ++i) {
       float u = v[i].uv.x, w = v[i].uv.y;
-      if (!(u >= 0.0f && w >= 0.0f && u <= 1.0f && w <= 1.0f)) return -1;
+      inside &= (u >= 0.0f) & (w >= 0.0f) & (u <= 1.0f) & (w <= 1.0f);  // a NaN is outside
     }
+    if (!inside) return -1;
+  }
   cur_.drawCalls++;
   cur_.triangles += ni / 3;
   return textured ? 1 : 0;

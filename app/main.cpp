@@ -23,6 +23,7 @@
 #include "engine/backend/backend.h"
 #include "engine/backend/net/curl_http.h"
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -145,6 +146,8 @@ nlohmann::json ScreenSizeJson() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Pictures' blocks of megabytes go back to the system when freed.
+  eng::memory::MapLargeBlocks();
   app::Options opt;
   std::string error;
   if (!app::ParseOptions(argc, argv, opt, error)) return Fail(2, error);

@@ -19,6 +19,7 @@
 #endif
 
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 #include "engine/platform/resources.h"
 
 namespace eng {
@@ -83,6 +84,7 @@ struct PictureJob {
   int askW = 0, askH = 0, side = 0;
   RenderDevice::PictureDecoder decode = nullptr;
   Image out;
+  size_t cost = 0;  // bytes the decoding holds at its height: the picture twice (decoded, copied)
   bool ok = false;
   enum State { Queued, Running, Done } state = Queued;  // guarded by the pool's lock
   bool cancelled = false;
@@ -92,6 +94,18 @@ namespace {
 
 class DecodePool {
  public:
+  // Bytes the pictures being decoded at once may hold (Texture::SetDecodeBytes; 0: no
+  // bound): past it, a job waits for those under way (one alone always runs), so that
+  // the large pictures an area brings in are not all held at the same moment.
+  void SetBound(size_t bytes) {
+    std::lock_guard<std::mutex> lock(mu_);
+    bound_ = bytes;
+    peak_ = inflight_;
+  }
+  size_t peak() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return peak_;
+  }
   void Submit(const std::shared_ptr<PictureJob>& job) {
     {
       std::lock_guard<std::mutex> lock(mu_);
@@ -109,23 +123,33 @@ class DecodePool {
     return job.state == PictureJob::Done;
   }
   void Cancel(const std::shared_ptr<PictureJob>& job) {
-    std::lock_guard<std::mutex> lock(mu_);
-    job->cancelled = true;
-    if (job->state == PictureJob::Queued) queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      job->cancelled = true;
+      if (job->state == PictureJob::Queued) queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+    }
+    wake_.notify_all();  // the next in the queue may fit under the bound
   }
-  // Until the job is done; one still waiting in the queue is decoded here at once.
+  // Until the job is done; one still waiting in the queue is decoded here, as soon as
+  // it fits under the bound with those under way.
   void Wait(const std::shared_ptr<PictureJob>& job) {
     std::unique_lock<std::mutex> lock(mu_);
-    if (job->state == PictureJob::Queued) {
-      queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
-      job->state = PictureJob::Running;
-      lock.unlock();
-      Run(*job);
-      lock.lock();
-      job->state = PictureJob::Done;
-      return;
+    for (;;) {
+      if (job->state == PictureJob::Done) return;
+      if (job->state == PictureJob::Queued && Fits(*job)) break;
+      done_.wait(lock);
     }
-    done_.wait(lock, [&] { return job->state == PictureJob::Done; });
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+    job->state = PictureJob::Running;
+    Hold(job->cost);
+    lock.unlock();
+    Run(*job);
+    lock.lock();
+    job->state = PictureJob::Done;
+    inflight_ -= job->cost;
+    lock.unlock();
+    done_.notify_all();
+    wake_.notify_all();
   }
   // Until nothing is queued or running.
   void WaitAll() {
@@ -145,25 +169,36 @@ class DecodePool {
 #endif
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
-      wake_.wait(lock, [&] { return !queue_.empty(); });
+      wake_.wait(lock, [&] { return !queue_.empty() && Fits(*queue_.front()); });
       std::shared_ptr<PictureJob> job = queue_.front();
       queue_.pop_front();
       job->state = PictureJob::Running;
       ++running_;
+      Hold(job->cost);
       bool skip = job->cancelled;
       lock.unlock();
       if (!skip) Run(*job);
       lock.lock();
       job->state = PictureJob::Done;
       --running_;
+      inflight_ -= job->cost;
       done_.notify_all();
+      wake_.notify_all();  // a job held back by the bound may go now
     }
+  }
+  bool Fits(const PictureJob& job) const { return inflight_ == 0 || !bound_ || inflight_ + job.cost <= bound_; }
+  void Hold(size_t cost) {
+    inflight_ += cost;
+    peak_ = std::max(peak_, inflight_);
   }
   std::mutex mu_;
   std::condition_variable wake_, done_;
   std::deque<std::shared_ptr<PictureJob>> queue_;
   std::vector<std::thread> threads_;
   int running_ = 0;
+  size_t inflight_ = 0;  // cost of the jobs being decoded
+  size_t bound_ = 24u << 20;
+  size_t peak_ = 0;  // the most inflight_ was since the bound was set
 };
 
 // Never destroyed: pictures held by other static caches may go after it would, at
@@ -408,7 +443,8 @@ Texture::~Texture() {
 void Texture::DropRaster() {
   if (!raster_.id) return;
   if (gDevice && deviceEpoch_ == gEpoch) {
-    if (gDrawing) gRetired.push_back(raster_.id);
+    // Handed out in the frame being drawn: a batch may still hold it.
+    if (gDrawing && handedFrame_ == gFrame) gRetired.push_back(raster_.id);
     else gDevice->DestroyTexture(raster_.id);
   }
   gBytes -= std::min(gBytes, static_cast<size_t>(raster_.w) * raster_.h * 4);
@@ -572,6 +608,9 @@ void Texture::Ask(int side) {
   job->askW = svg_ ? (width_ >= height_ ? side : 0) : 0;
   job->askH = svg_ ? (width_ >= height_ ? 0 : side) : 0;
   job->side = side;
+  // An SVG is made `side` pixels on its larger side; a bitmap at its own size.
+  double scale = svg_ ? static_cast<double>(side) / std::max(1, std::max(width_, height_)) : 1.0;
+  job->cost = 2 * 4 * static_cast<size_t>(std::ceil(width_ * scale)) * static_cast<size_t>(std::ceil(height_ * scale));
   job->decode = gDevice->pictureDecoder();
   job_ = job;
   Pool().Submit(job);
@@ -604,6 +643,12 @@ bool Texture::TakeJob() {
 int Texture::wantedSide() const { return std::max(raster_.id ? raster_.side : 0, job_ ? job_->side : 0); }
 
 TextureId Texture::Acquire(float screenPixels) {
+  TextureId id = AcquireRaster(screenPixels);
+  if (id) handedFrame_ = gFrame;
+  return id;
+}
+
+TextureId Texture::AcquireRaster(float screenPixels) {
   if (!gDevice) return 0;
   if (deviceEpoch_ != gEpoch) {
     raster_ = {};  // made on a device that is gone (its bytes went with it)
@@ -617,12 +662,22 @@ TextureId Texture::Acquire(float screenPixels) {
   bool decodes = svg_ || !bytes_.empty();
   if (gBackground && decodes && gDevice->pictureDecoder()) {
     // Decoded by a worker: taken in when ready (at once in a frame that is read back).
-    if (job_ && (gSyncFrame || !gDrawing)) Pool().Wait(job_);
+    // A raster that a job waited for will replace is not drawn meanwhile: it goes
+    // first, so a large picture is not held twice over while its new raster is made.
+    bool waits = gSyncFrame || !gDrawing;
+    if (job_ && waits) {
+      DropRaster();
+      Pool().Wait(job_);
+    }
     if (job_ && Pool().Done(*job_)) TakeJob();
     bool stale = svg_ && !flat_ && raster_.id && side > wantedSide() * 1.15;
-    if (stale) Ask(std::min(4096, static_cast<int>(std::ceil(side * 1.25))));
-    else if (!raster_.id && !job_) Ask(side);
-    if (job_ && (gSyncFrame || !gDrawing)) {
+    if (stale) {
+      if (waits) DropRaster();
+      Ask(std::min(4096, static_cast<int>(std::ceil(side * 1.25))));
+    } else if (!raster_.id && !job_) {
+      Ask(side);
+    }
+    if (job_ && waits) {
       Pool().Wait(job_);
       TakeJob();
     }
@@ -678,6 +733,8 @@ void Texture::SetBackgroundDecoding(bool on) {
   if (!on) FinishBackgroundWork();
 }
 bool Texture::backgroundDecoding() { return gBackground; }
+void Texture::SetDecodeBytes(size_t bytes) { Pool().SetBound(bytes); }
+size_t Texture::decodeBytesPeak() { return Pool().peak(); }
 void Texture::FinishBackgroundWork() { Pool().WaitAll(); }
 
 void Texture::BeginDrawFrame() {
@@ -697,7 +754,8 @@ void Texture::EndDrawFrame() {
   gRetired.clear();
   if (gReleaseAfterDraw) {
     gReleaseAfterDraw = false;
-    ReleaseUndrawn(1);
+    // The area left behind: its rasters go, and the heaps hand back what they freed.
+    if (ReleaseUndrawn(1) > 0) memory::ReturnFreed();
   }
 }
 

@@ -89,6 +89,12 @@ class Texture {
   // Waits until every picture asked for is decoded (tests, tools); the next frame
   // that draws them takes them in.
   static void FinishBackgroundWork();
+  // Bytes the pictures being decoded at once may hold (default 24 MB; a picture counts
+  // twice its raster: decoded, then copied); past it a picture waits for those under
+  // way, and one larger than the bound is decoded alone. 0: no bound.
+  static void SetDecodeBytes(size_t bytes);
+  // The most bytes pictures being decoded held at once since the last SetDecodeBytes.
+  static size_t decodeBytesPeak();
 
   // Drops every device texture (device change, tests). Textures stay usable.
   static void ReleaseDeviceTextures();
@@ -121,6 +127,8 @@ class Texture {
   struct Raster { int side = 0; int w = 0, h = 0; TextureId id = 0; };
   Raster raster_;
   uint64_t drawnFrame_ = 0;  // the frame it was last drawn in
+  uint64_t handedFrame_ = 0;  // the frame its raster was last handed out in
+  TextureId AcquireRaster(float screenPixels);  // Acquire's work
   uint32_t deviceEpoch_ = 0;
   void DropRaster();
   // Decoding on a worker (background decoding): the job under way and the raster side

@@ -18,6 +18,7 @@ recording is what a test replays.
   # The cabinet's whole-cure script (tests/e2e/cabinet/full_visit.jsonl) is the second-look
   # giraffe's cure played at 1/60 s with the game's default seed (1, the giraffe's seed):
   python3 tools/content/cure_driver.py --app build/asan/app/animal_hospital --dt 0.0166667 --cures /tmp/c small_Giraf_2
+  # (the memory bench plays it at 2340x1080 too: --size 2340x1080, bench/memory/)
 
   # A picture of every instrument that works while held, at work on its first mark.
   python3 tools/content/cure_driver.py --app build/asan/app/animal_hospital --screens docs/screens/held
@@ -566,9 +567,11 @@ def main():
     ap.add_argument("--screens")
     ap.add_argument("--cures")
     ap.add_argument("--dt", default=DT, help="fixed frame time of the recording (the cure scripts use %s)" % DT)
+    ap.add_argument("--size", default="%dx%d" % (W, H), help="screen size of the recording (default %dx%d)" % (W, H))
     ap.add_argument("kinds", nargs="*")
     a = ap.parse_args()
     globals()["DT"] = a.dt
+    globals()["W"], globals()["H"] = (int(v) for v in a.size.split("x"))
     if a.screens:
         screens(a.app, a.screens, a.kinds)
     if a.cures:

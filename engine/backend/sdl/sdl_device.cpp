@@ -9,11 +9,31 @@
 #include <string>
 #include <string_view>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 
 namespace eng::backend {
 namespace {
+
+// Hands the whole memory pages inside [from, to) back to the system: pixels already
+// copied out of a surface that is about to be freed. The pages read as zeros
+// afterwards; the block stays allocated (and is freed as usual).
+void DiscardCopied(const uint8_t* from, const uint8_t* to) {
+#if defined(__linux__)
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t a = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+  uintptr_t b = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+  if (page > 0 && b > a) madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
+#else
+  (void)from;
+  (void)to;
+#endif
+}
 Uint8 U8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // The largest side, in pixels, a picture may have at its own size.
@@ -558,10 +578,24 @@ bool SdlDecodePicture(std::span<const uint8_t> bytes, bool svg, int w, int h, Im
     out.width = conv->w;
     out.height = conv->h;
     size_t row = static_cast<size_t>(conv->w) * 4;
-    out.rgba.resize(row * conv->h);
+    // A large picture is not held twice over while it is copied: the rows are appended
+    // (the new block's pages are touched only as they fill), and those of the surface
+    // already copied go back to the system a megabyte at a time (a surface of our own;
+    // SDL keeps no other use of it).
+    out.rgba.clear();
+    out.rgba.reserve(row * conv->h);
     if (SDL_MUSTLOCK(conv)) SDL_LockSurface(conv);
-    for (int y = 0; y < conv->h; ++y)
-      std::memcpy(&out.rgba[row * y], static_cast<const uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch, row);
+    const uint8_t* src = static_cast<const uint8_t*>(conv->pixels);
+    const uint8_t* discarded = src;
+    for (int y = 0; y < conv->h; ++y) {
+      const uint8_t* line = src + static_cast<size_t>(y) * conv->pitch;
+      out.rgba.insert(out.rgba.end(), line, line + row);
+      const uint8_t* copied = line + conv->pitch;
+      if (!SDL_MUSTLOCK(conv) && copied - discarded >= (1 << 20)) {
+        DiscardCopied(discarded, copied);
+        discarded = copied;
+      }
+    }
     if (SDL_MUSTLOCK(conv)) SDL_UnlockSurface(conv);
   }
   if (conv && conv != s) SDL_FreeSurface(conv);

@@ -150,3 +150,88 @@ TEST_F(TextureBudget, PicturesDecodedAwayFromTheFrameAppearAlikeAndScreenshotsWa
 }
 
 }  // namespace
+
+namespace {
+
+// Memory while pictures are decoded on the workers: a bound on what the decoding holds at
+// once, a picture drawn much larger in a screenshot frame made as on the frame's thread
+// (its old raster gone), and rasters evicted under the budget coming back alike in a
+// screenshot.
+class DecodingMemory : public TextureBudget {
+ protected:
+  void TearDown() override {
+    Texture::SetBackgroundDecoding(false);
+    Texture::SetDecodeBytes(24u << 20);
+    TextureBudget::TearDown();
+  }
+  Image Screenshot() {
+    video->device()->RequestScreenshot(::testing::TempDir() + "/decoding_memory.png");
+    return Frame();
+  }
+  void Scale(int i, float k) { sprites[i]->gameObject()->transform()->setLocalScale({k, k, 1}); }
+};
+
+TEST_F(DecodingMemory, PicturesDecodedAtOnceStayUnderTheBound) {
+  Image made = Frame();  // rasterised on the frame's thread: what the workers must match
+  size_t one = 2 * 4 * static_cast<size_t>(50) * 50;  // a 50 px picture being decoded
+  struct Case { size_t bound, most; };
+  // Room for one at a time, for two, and a bound smaller than any picture (each alone).
+  for (Case c : {Case{one, one}, Case{2 * one, 2 * one}, Case{one / 2, one}}) {
+    SCOPED_TRACE(c.bound);
+    Texture::ReleaseDeviceTextures();
+    Texture::SetDecodeBytes(c.bound);
+    Texture::SetBackgroundDecoding(true);
+    Frame();  // asks the workers for all three
+    Texture::FinishBackgroundWork();
+    EXPECT_EQ(Frame().rgba, made.rgba);
+    EXPECT_LE(Texture::decodeBytesPeak(), c.most);
+    EXPECT_GE(Texture::decodeBytesPeak(), one);
+    Texture::SetBackgroundDecoding(false);
+  }
+}
+
+TEST_F(DecodingMemory, APictureDrawnLargerInAScreenshotIsMadeAsOnTheFrameThread) {
+  // The same history rasterised on the frame's thread, then on the workers: drawn at
+  // 50 px, then three times larger in a screenshot frame.
+  Frame();
+  Scale(1, 3);
+  Image made = Frame();
+  int side = textures[1]->rasterSide();
+  ASSERT_GT(side, 150);
+  Scale(1, 1);
+  Texture::ReleaseDeviceTextures();
+  Texture::SetBackgroundDecoding(true);
+  Screenshot();
+  Scale(1, 3);
+  Image waited = Screenshot();
+  EXPECT_EQ(waited.rgba, made.rgba);
+  EXPECT_EQ(textures[1]->rasterSide(), side);
+  // Only the new raster is held: the 50 px one is gone.
+  size_t small = static_cast<size_t>(50) * 50 * 4;
+  EXPECT_EQ(Texture::rasterBytes(), 2 * small + static_cast<size_t>(side) * side * 4);
+}
+
+TEST_F(DecodingMemory, EvictedRastersComeBackAlikeInAScreenshot) {
+  Texture::SetBackgroundDecoding(true);
+  Image all = Screenshot();
+  Show(1, false);
+  Image without1 = Screenshot();
+  Show(1, true);
+  size_t one = static_cast<size_t>(50) * 50 * 4;
+  // Room for two: picture 0 released (an area left), then drawn again while picture 1 is
+  // left out: 1 makes room for it, and each comes back alike when next drawn.
+  Texture::SetBudgetBytes(2 * one + 100);
+  Show(0, false);
+  Screenshot();
+  EXPECT_EQ(Texture::ReleaseUndrawn(1), one);
+  Show(0, true);
+  Show(1, false);
+  EXPECT_EQ(Screenshot().rgba, without1.rgba);
+  EXPECT_EQ(textures[1]->rasterSide(), 0);
+  EXPECT_LE(Texture::rasterBytes(), 2 * one + 100);
+  Show(1, true);
+  EXPECT_EQ(Screenshot().rgba, all.rgba);  // the frame's own pictures may pass the budget
+  EXPECT_EQ(textures[1]->rasterSide(), 50);
+}
+
+}  // namespace

@@ -176,7 +176,7 @@ void item_Pincet::DeActivate() {
   G_Following_Item::DeActivate();
   b_verify = false;
   m_desc_parent = transform()->parent();
-  StopRoutine("IJaw");
+  StopJaw();
   Jaw(v_Second_Part_Angles.x);
   mas_Desk_Trash_Points.clear();
   if (item_Desk* desk = Desk()) {
@@ -194,32 +194,33 @@ void item_Pincet::Taken() {
   b_mayTaken = false;
   m_enabled = true;
   b_verify = false;
-  StopRoutine("IJaw");
+  StopJaw();
   Jaw(v_Second_Part_Angles.x);
   Blink(m_Help_Blinker, true);
 }
 
 void item_Pincet::LateUpdate() {
+  StepJaw();
   if (!m_enabled) return;
   Work(Verify(m_MiddlePoint ? m_MiddlePoint->position() : transform()->position()));
 }
 
 void item_Pincet::MoveJaw(bool open) {
   if (!ActiveIn(this)) return;
-  StopRoutine("IJaw");
-  float from = open ? v_Second_Part_Angles.x : v_Second_Part_Angles.y;
-  float to = open ? v_Second_Part_Angles.y : v_Second_Part_Angles.x;
-  StartRoutine(IJaw(from, to), "IJaw");
+  jaw_from_ = open ? v_Second_Part_Angles.x : v_Second_Part_Angles.y;
+  jaw_to_ = open ? v_Second_Part_Angles.y : v_Second_Part_Angles.x;
+  Jaw(jaw_from_);
+  jaw_t_ = Advance(0, f_Time_rotate);
 }
 
-eng::Routine item_Pincet::IJaw(float from, float to) {
-  float t = 0;
-  while (t < 1) {
-    Jaw(eng::mathf::Lerp(from, to, t));
-    t = Advance(t, f_Time_rotate);
-    co_await eng::NextFrame();
+void item_Pincet::StepJaw() {
+  if (jaw_t_ >= 1) {
+    if (jaw_t_ < 2) Jaw(jaw_to_);  // the end exactly, once
+    jaw_t_ = 2;
+    return;
   }
-  Jaw(to);
+  Jaw(eng::mathf::Lerp(jaw_from_, jaw_to_, jaw_t_));
+  jaw_t_ = Advance(jaw_t_, f_Time_rotate);
 }
 
 void item_Pincet::Work(bool value) {
@@ -259,7 +260,7 @@ eng::Routine item_Pincet::ITake(scr_Target_Marker* target) {
   tr->setPosition(to);
   inst::Play(target->a_Sound);
   // 2. The jaw closes on it; it is held between the jaws.
-  StopRoutine("IJaw");
+  StopJaw();
   for (t = 0; t < 1; t = Advance(t, f_Time_rotate)) {
     Jaw(eng::mathf::Lerp(v_Second_Part_Angles.y, v_Second_Part_Angles.x, t));
     co_await eng::NextFrame();

@@ -82,13 +82,18 @@ class item_Pincet : public G_Following_Item {
   void ItemFree() override;
   void On_Resp() override;
 
-  eng::Routine IJaw(float from, float to);
   eng::Routine ITake(scr_Target_Marker* target);
 
  private:
   void Jaw(float angle);
+  // The jaw opens or closes over f_Time_rotate, a step each late update (no routine:
+  // the tweezers passing over splinters again and again allocate nothing).
   void MoveJaw(bool open);
+  void StepJaw();
+  void StopJaw() { jaw_t_ = 2; }
   item_Desk* Desk();
+  // The jaw's motion: t in [0, 1) on its way, [1, 2) the end still to be set, 2 still.
+  float jaw_from_ = 0, jaw_to_ = 0, jaw_t_ = 2;
 };
 
 // One tissue of the tissue box.

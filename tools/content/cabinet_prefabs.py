@@ -224,7 +224,9 @@ def desk_vertical():
     slots = [obj("Slot%d" % i, [0, 0.44 - 0.44 * i, -0.1]) for i in range(3)]
     return obj("DeskVertical", [0, 0.0, -1], [
         c("item_Desk", e_Instrument="_DeskVertical", b_Quadrat_Correction=False,
-          m_SpawnPoints=["./Slots/Slot%d" % i for i in range(3)], m_Offset=[-0.42, 0.8, 0],
+          # In from the edge far enough that the Next button, which comes beside it once
+          # frames are on the face, is not hidden behind it.
+          m_SpawnPoints=["./Slots/Slot%d" % i for i in range(3)], m_Offset=[-0.75, 0.8, 0],
           a_Desk_On="sounds/s_SideButton_On.json", a_Desk_Away="sounds/s_SideButton_Off.json"),
     ], [obj("Body", [0, 0, 0.05], [sr(ART + "tray_vertical.svg", S_TRAY)], scale=[0.8, 0.8, 1]),
         obj("Slots", [0, 0, 0], children=slots)], active=False)

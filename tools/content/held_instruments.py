@@ -49,16 +49,19 @@ def spray():
 
 
 def drops(type_, name, kind, sprite, mask, fields=None):
-    """A dropper bottle that tilts over its mark and drips."""
-    f = dict(m_VerifyPoint="./Tip", m_PS="./Drops#ParticleSystem", m_Pivot="./Pivot", v_Pivot_angles=[0, 150],
+    """A dropper bottle that tilts over its mark and drips. Tilted (120 degrees) its
+    nozzle is at (-0.17, -0.1) and the bottle rises at most 0.13 above the pivot, so over
+    a mark high on a patient (the giraffe's ear) it stays below the top of the screen;
+    the drops fall from the nozzle onto the working point just below it."""
+    f = dict(m_VerifyPoint="./Tip", m_PS="./Drops#ParticleSystem", m_Pivot="./Pivot", v_Pivot_angles=[0, 120],
              f_Time_Rotate=0.25, f_JobTime=2.0, a_Work_Sound=SOUNDS + "drops_loop.json",
              m_Help_Fingers=[{"_finger": "Slide", "_points": ["./Pivot", "./Pivot"]}])
     f.update(fields or {})
     return cp.item(type_, name, [0, 0, -1.2], kind, [mask], [
         cp.obj("Pivot", [0, 0, 0], children=[
-            cp.obj("Body", [0, 0.04, 0], [cp.sr(HELD + sprite, S)], scale=[0.62, 0.62, 1])]),
-        cp.obj("Tip", [0, -0.3, 0]),
-        ps("Drops", [0, -0.2, -0.05], HELD + "drop.svg", S + 4, 5, 0.5, 0.1, 0.07, (0, -1), 4, "#ffffffff",
+            cp.obj("Body", [0, 0.04, 0], [cp.sr(HELD + sprite, S)], scale=[0.56, 0.56, 1])]),
+        cp.obj("Tip", [-0.17, -0.16, 0]),
+        ps("Drops", [-0.17, -0.1, -0.05], HELD + "drop.svg", S + 4, 5, 0.5, 0.1, 0.07, (0, -1), 4, "#ffffffff",
            gravity=(0, -2.5), fade=False, maxp=8),
     ], f, size=(0.3, 0.42))
 

@@ -186,6 +186,38 @@ TEST_F(Steps, TweezersTakeEverySplinterIntoAFreeTraySlot) {
   Feed();
 }
 
+// Held, the tweezers open their jaw over a splinter and close it again off it, over
+// f_Time_rotate each way, as often as the finger passes over.
+TEST_F(Steps, TweezersJawOpensOverASplinterAndClosesOffIt) {
+  auto* tw = Instrument<game::item_Pincet>("Tweezers", EInstrument::_pincet);
+  tw->m_MiddlePoint = tw->transform();
+  tw->m_Second_Part = world->CreateObject("Jaw", tw->transform())->transform();
+  tw->f_Time_rotate = 0.2f;  // four frames
+  auto* splinter = Mark("Splinter", {-0.6f, 0.1f}, ETarget::t1);
+  big->m_Instrument_order = {StepOf(EInstrument::_pincet, {splinter}, {0}, true), StepOf(EInstrument::_candy_1)};
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(ToCloseUp());
+  ASSERT_TRUE(StepUntil([&] { return AtRest(tw) && !ctrl->TakingBlocked(); }));
+  auto jaw = [&] { return tw->m_Second_Part->localEulerAngles().z; };
+  const eng::Vec3 on = splinter->transform()->position(), off = on + eng::Vec3{0.6f, 0.5f, 0};
+  Touch(0, eng::TouchPhase::Began, tw->transform()->position());
+  Step(3);
+  for (int pass = 0; pass < 2; ++pass) {
+    Touch(0, eng::TouchPhase::Moved, on);
+    ASSERT_TRUE(StepUntil([&] { return jaw() > 0.1f; }, 1)) << pass;
+    EXPECT_LT(jaw(), tw->v_Second_Part_Angles.y) << pass;  // on its way
+    Step(5);
+    EXPECT_NEAR(jaw(), tw->v_Second_Part_Angles.y, 1e-3f) << pass;
+    Touch(0, eng::TouchPhase::Moved, off);
+    Step(2);
+    EXPECT_GT(jaw(), 0.1f) << pass;
+    Step(5);
+    EXPECT_NEAR(jaw(), tw->v_Second_Part_Angles.x, 1e-3f) << pass;
+  }
+  Touch(0, eng::TouchPhase::Ended, off);
+  Step();
+}
+
 TEST_F(Steps, TissuesWipeSpotsAndGreyWithUse) {
   auto* hk = Instrument<game::item_Handkerchief>("Tissues", EInstrument::_handkerchief);
   std::vector<game::subitem_handkerchief*> tissues;

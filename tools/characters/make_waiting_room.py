@@ -320,7 +320,9 @@ def waiting_room(pics):
         children=[phone, cloud])
     children.append(aid)
 
-    clock = node("Clock", [0.3, 0.7, 4], [sprite(pics["clock"], -60),
+    # The wall clock hangs low enough to pass under the back button's corner when the view
+    # pans (the button takes the top 0.22 of the screen), just above the wainscot.
+    clock = node("Clock", [0.35, 0.39, 4], [sprite(pics["clock"], -60),
                                             {"type": "Clock", "fields": {"m_Hour_arrow": "./Hour", "m_Minute_arrow": "./Minute",
                                                                          "m_Second_arrow": "./Second"}}],
                  children=[node("Hour", [0, 0, -0.01], [{"type": "SpriteRenderer", "fields": {
@@ -328,7 +330,7 @@ def waiting_room(pics):
                            node("Minute", [0, 0, -0.02], [{"type": "SpriteRenderer", "fields": {
                                "sprite": {"texture": pics["minute"], "pivot": [0.5, 0.06]}, "sortingOrder": -58}}]),
                            node("Second", [0, 0, -0.03], [{"type": "SpriteRenderer", "fields": {
-                               "sprite": {"texture": pics["second"], "pivot": [0.5, 0.15]}, "sortingOrder": -57}}])], scale=[0.8, 0.8, 1])
+                               "sprite": {"texture": pics["second"], "pivot": [0.5, 0.15]}, "sortingOrder": -57}}])], scale=[0.46, 0.46, 1])
     children.append(clock)
 
     # Flowers: two on the left, two on the right, each with its watering mark.

@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/platform/resources.h"
 #include "game/framework/global.h"
 #include "game/framework/scene_manager.h"
 #include "game/framework/sound_manager.h"
@@ -94,6 +95,7 @@ void AidCar_Manager::Init_AtStart() {
   Scene_Manager* sm = Scene_Manager::insta;
   animal_ = sm && sm->m_Animals_manager ? sm->m_Animals_manager->GetAnimal(e_current_animal) : nullptr;
   if (animal_ && animal_->m_MoverDirector) animal_->m_MoverDirector->m_Points = m_Animal_movePoints;
+  LieDown(true);
   if (sm && sm->m_Animals_manager && m_Animal_point)
     sm->m_Animals_manager->SpawnAnimal(e_current_animal, m_Animal_point, Vec2i{-1, -1});
   // The order is taken once the patient is spawned: spawning picks the marks of each
@@ -202,6 +204,29 @@ eng::Routine AidCar_Manager::IAnimal_Fully_Cured() {
   if (Scene_Manager* sm = Scene_Manager::insta) sm->FinalSalut();
   co_await eng::WaitSeconds(5);
   BackButton();
+}
+
+void AidCar_Manager::LieDown(bool lie) {
+  if (lying_) {  // given back first, whoever lies down next
+    if (auto own = eng::AnimatorController::Load(lying_->controllerPath)) lying_->SetController(own);
+    lying_ = nullptr;
+  }
+  eng::Animator* an = lie && animal_ && animal_->m_MoverDirector ? animal_->m_MoverDirector->m_Animator : nullptr;
+  const std::string ext = ".json";
+  if (!an || an->controllerPath.size() <= ext.size() ||
+      an->controllerPath.compare(an->controllerPath.size() - ext.size(), ext.size(), ext) != 0)
+    return;
+  std::string path = an->controllerPath.substr(0, an->controllerPath.size() - ext.size()) + "_lying" + ext;
+  if (!eng::Resources::Exists(path)) return;
+  if (auto lying = eng::AnimatorController::Load(path)) {
+    an->SetController(lying);
+    lying_ = an;
+  }
+}
+
+void AidCar_Manager::DisableManager() {
+  LieDown(false);
+  Game_Manager::DisableManager();
 }
 
 void AidCar_Manager::BackButton() {

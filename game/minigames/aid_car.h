@@ -18,6 +18,10 @@
 #include "game/motion/path_movers.h"
 #include "game/ui/sliding_buttons.h"
 
+namespace eng {
+class Animator;
+}
+
 namespace game {
 
 class Animal_base;
@@ -48,6 +52,8 @@ class AidCar_Manager : public Game_Manager {
   void Item_Off_Screen() override;
   void JobComplited(const std::string& _jobName) override;
   void BackButton() override;
+  // Leaving the ambulance: the patient gets its own animator back.
+  void DisableManager() override;
   EAnimal GetCurrentAnimal() override;
 
   void Accesories(bool _value);
@@ -66,7 +72,12 @@ class AidCar_Manager : public Game_Manager {
   // The instrument of that kind, or null with one warning per visit.
   G_Following_Item* Required(EInstrument kind);
   void InitController();
+  // The patient lies on the stretcher: its kind's lying animator ("<animator>_lying.json",
+  // made beside its own by the character tool; a kind without one sits as in the chair)
+  // stands in for its own while it is in the ambulance.
+  void LieDown(bool lie);
   Animal_base* animal_ = nullptr;
+  eng::Animator* lying_ = nullptr;  // the animator given the lying one, until it is given back
   bool warnedDesk_ = false, warnedXray_ = false;
 };
 

@@ -134,7 +134,7 @@ def cut_parts(sheet, look):
                     continue
                 b = svgpath.bbox(sub)
                 if clip._contains(reg, ((b[0] + b[2]) / 2, (b[1] + b[3]) / 2)):
-                    parts[p["name"]].append((color(fill), sub))
+                    parts[p["name"]].append((i, color(fill), sub))
                     taken.add(i)
         bleed = sheet.get("bleed", BLEED)
         for p in sheet["parts"]:
@@ -146,9 +146,13 @@ def cut_parts(sheet, look):
                     c = clip.cut(sub, reg)
                     if c is None:
                         continue
-                    parts[p["name"]].append((color(fill), c))
+                    parts[p["name"]].append((i, color(fill), c))
                     if c is sub:
                         break  # wholly inside: once is enough
+        # A part may take whole shapes (spots that would be cut at its edges) and clip the
+        # rest: its shapes keep the picture's drawing order either way.
+        for n in parts:
+            parts[n] = [(f, sub) for _, f, sub in sorted(parts[n], key=lambda e: e[0])]
     for item in sheet.get("compose", []) + look.get("props", []):
         part = item["part"]
         if "file" in item:
@@ -440,7 +444,22 @@ def k(*pairs):
     return [[round(t, 3), round(v, 3)] for t, v in pairs]
 
 
-def anim_states(sheet, kind, has):
+def lie_pose(sheet):
+    """How a close-up four-legged look lies on the ambulance's stretcher (None: it sits there
+    as in the cabinet's chair): the legs folded forward under the body, the belly lowered by
+    the legs' length onto the mattress, the head a little up. big.lie_pose tunes it, false
+    keeps the seat."""
+    given = sheet.get("big", {}).get("lie_pose", {})
+    if sheet.get("rig") == "biped" or given is False:
+        return None
+    hips = [p["pivot"][1] for p in sheet["parts"] if p["name"].startswith("Leg")]
+    foot = tuple(sheet.get("foot", FOOT))
+    legs = (foot[1] - sum(hips) / len(hips)) / PPU if hips else 0.05
+    return dict({"tilt": 0, "front": -78, "hind": -84, "haunch": 0.6, "head": 8, "drop": round(legs * 0.9, 4),
+                 "shift": 0.0}, **given)
+
+
+def anim_states(sheet, kind, has, lie=None):
     """Clips over the parts this character has. Paths are under the animated root."""
     R = "Body/Rig"
     P = {}
@@ -448,11 +467,15 @@ def anim_states(sheet, kind, has):
     def path(n):
         return P.get(n)
 
-    def collect(children, prefix):
+    kids = {}  # part -> [(child, its scale.y)]: the marks and damage sprites a part carries
+
+    def collect(children, prefix, parent=None):
         for c in children:
             p = prefix + "/" + c["name"]
             P[c["name"]] = p
-            collect(c.get("children", []), p)
+            if parent and "transform" in c and "scale" in c["transform"]:
+                kids.setdefault(parent, []).append((c["name"], c["transform"]["scale"][1]))
+            collect(c.get("children", []), p, c["name"])
 
     collect(has, R)
     legs = [n for n in ("LegF", "LegB", "LegF2", "LegB2") if n in P]
@@ -461,6 +484,7 @@ def anim_states(sheet, kind, has):
     drop = sheet["small"].get("seat_pose_drop", 0.05)
     haunch = 1  # the hind legs' length while seated (folded under the rump)
     shift = 0
+    head_turn = 0  # the head turned back against the body's tilt, so the face looks ahead
     # Seated: the body leans back a little and the legs swing forward over the seat.
     fold = [(-28 if biped else -18) if i % 2 == 0 else (-40 if biped else -55) for i in range(len(legs))]
     tilt = 0 if biped else -6
@@ -468,13 +492,37 @@ def anim_states(sheet, kind, has):
         # A four-legged patient on a bench sits up: the front rises, the rump goes down onto
         # the seat with the hind legs folded under it, and the front legs stand straight
         # down in front of the seat (the sheet may tune the pose).
-        pose = dict({"tilt": -16, "drop": 0.05, "front": 16, "hind": -75, "haunch": 0.55, "shift": -0.025},
-                    **sheet["small"].get("seat_pose", {}))
-        tilt, drop = pose["tilt"], pose["drop"]
+        # The body tilts about its rump (the "rump" point of the picture, by default the back
+        # of the torso's underside at the hind legs' joint), which then rests on the seat.
+        given = sheet["small"].get("seat_pose", {})
+        hips = [tuple(p["pivot"]) for p in sheet["parts"] if p["name"].startswith("LegB")]
+        foot = tuple(sheet.get("foot", FOOT))
+        rump = tuple(given.get("rump", (max(h[0] for h in hips) + 1.5, max(h[1] for h in hips) + 1.5) if hips else foot))
+        pose = dict({"tilt": -34, "drop": 0.0, "front": 34, "hind": -56, "haunch": 0.6, "shift": 0.0, "head": 24},
+                    **given)
+        tilt = pose["tilt"]
         fold = [pose["front"] if n.startswith("LegF") else pose["hind"] for n in legs]
         haunch = pose["haunch"]
-        shift = pose["shift"]  # towards the head, so that the raised body stays over its seat
+        head_turn = pose["head"] if "drop" not in given or "head" in given else 0
+        if "drop" not in given:
+            # The rig turns about the root; moving it by (rump - turned rump) turns it about
+            # the rump instead, and lowering it by the rump's height sets the rump on the seat.
+            hx, hy = (rump[0] - foot[0]) / PPU, -(rump[1] - foot[1]) / PPU
+            a = math.radians(tilt)
+            tx, ty = hx * math.cos(a) - hy * math.sin(a), hx * math.sin(a) + hy * math.cos(a)
+            shift = round(hx - tx + pose["shift"], 4)
+            drop = round(-(hy - ty) + hy + pose["drop"], 4)
+        else:  # a sheet that sets its own drop turns the body about the root
+            drop = pose["drop"]
+            shift = given.get("shift", -0.025)
+    if lie:
+        tilt, drop, shift, haunch, head_turn = lie["tilt"], lie["drop"], lie["shift"], lie["haunch"], lie["head"]
+        fold = [lie["front"] if n.startswith("LegF") else lie["hind"] for n in legs]
     hind = [n for n in legs if n.startswith("LegB")] if haunch != 1 else []
+    tucked = {n: haunch for n in hind}  # each shortened leg's length while seated
+    if lie and lie.get("front_scale", 1) != 1:
+        tucked.update({n: lie["front_scale"] for n in legs if n.startswith("LegF")})
+    hind = [n for n in legs if n in tucked]
 
     def tr(name, prop, keys):
         p = R if name == "Rig" else path(name)
@@ -492,6 +540,16 @@ def anim_states(sheet, kind, has):
             out += tr(n, "rotation.z", k((0, 0)))
         for n in hind:
             out += tr(n, "scale.y", k((0, 1)))
+            for c, sy in kids.get(n, []) if lie else []:
+                out += tr(c, "scale.y", k((0, sy)))
+        return out
+
+    def unsquashed(keys_of):
+        """A shortened leg's marks keep their shape: their height grows as the leg shrinks."""
+        out = []
+        for n in hind if lie else []:
+            for c, sy in kids.get(n, []):
+                out += tr(c, "scale.y", k(*keys_of(sy, tucked[n])))
         return out
 
     def base_pose():
@@ -533,8 +591,11 @@ def anim_states(sheet, kind, has):
     for i, n in enumerate(legs):
         seat_legs += tr(n, "rotation.z", k((0, 0), (0.35, fold[i])))
     for n in hind:
-        seat_legs += tr(n, "scale.y", k((0, 1), (0.35, haunch)))
+        seat_legs += tr(n, "scale.y", k((0, 1), (0.35, tucked[n])))
+    seat_legs += unsquashed(lambda sy, t: ((0, sy), (0.35, round(sy / t, 4))))
     seat_legs += tr("Rig", "rotation.z", k((0, 0), (0.35, tilt)))
+    if head_turn:
+        seat_legs += tr("Head", "rotation.z", k((0, 0), (0.35, head_turn)))
     seat_end = merge(base_pose(), rest_legs(), seat_legs,
                      tr("Rig", "position.y", k((0, 0), (0.2, -drop * 1.2), (0.35, -drop))),
                      tr("Rig", "position.x", k((0, 0), (0.35, shift))) if shift else [])
@@ -544,19 +605,23 @@ def anim_states(sheet, kind, has):
     for i, n in enumerate(legs):
         seated_idle_legs += tr(n, "rotation.z", k((0, fold[i])))
     for n in hind:
-        seated_idle_legs += tr(n, "scale.y", k((0, haunch)))
+        seated_idle_legs += tr(n, "scale.y", k((0, tucked[n])))
+    seated_idle_legs += unsquashed(lambda sy, t: ((0, round(sy / t, 4)),))
     seated = {"length": 2.6, "loop": True, "tracks": merge(base_pose(), rest_legs(), seated_idle_legs,
               tr("Rig", "position.y", k((0, -drop))),
               tr("Rig", "position.x", k((0, shift))) if shift else [],
               tr("Rig", "scale.y", k((0, 1), (1.3, 1.02), (2.6, 1))),
-              tr("Head", "rotation.z", k((0, 0), (0.9, 4), (1.8, -2), (2.6, 0))),
+              tr("Head", "rotation.z", k((0, head_turn), (0.9, head_turn + 4), (1.8, head_turn - 2), (2.6, head_turn))),
               tr("Tail", "rotation.z", k((0, -6), (1.3, 6), (2.6, -6))), blink(2.6),
               [{"path": "Shadow", "property": "active", "keys": [[0, False]]}])}
     stand_legs = tr("Rig", "rotation.z", k((0, tilt), (0.3, 0)))
+    if head_turn:
+        stand_legs += tr("Head", "rotation.z", k((0, head_turn), (0.3, 0)))
     for i, n in enumerate(legs):
         stand_legs += tr(n, "rotation.z", k((0, fold[i]), (0.3, 0)))
     for n in hind:
-        stand_legs += tr(n, "scale.y", k((0, haunch), (0.3, 1)))
+        stand_legs += tr(n, "scale.y", k((0, tucked[n]), (0.3, 1)))
+    stand_legs += unsquashed(lambda sy, t: ((0, round(sy / t, 4)), (0.3, sy)))
     standup = {"length": 0.3, "loop": False, "tracks": merge(base_pose(), rest_legs(), stand_legs,
                tr("Rig", "position.y", k((0, -drop), (0.18, 0.02), (0.3, 0))),
                tr("Rig", "position.x", k((0, shift), (0.3, 0))) if shift else [])}
@@ -693,6 +758,10 @@ def build(sheet_path):
                                       "art/characters/%s.json; do not edit." % species}, **root)))
             rig = root["children"][1]["children"][0].get("children", [])
             out(os.path.join(ASSETS, "animators", "characters", kind + ".json"), jdump(anim_states(sheet, kind, rig)))
+            if size == "big" and lie_pose(sheet):
+                # The ambulance swaps this one in while the patient lies on its stretcher.
+                out(os.path.join(ASSETS, "animators", "characters", kind + "_lying.json"),
+                    jdump(anim_states(sheet, kind, rig, lie_pose(sheet))))
             index["kinds"][kind] = info
     voice_sounds(species, sheet.get("voice", 1.0))
     return index

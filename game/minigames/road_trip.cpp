@@ -638,8 +638,10 @@ eng::Routine Player_Car::FinishMoving(eng::Transform* _finishCollider) {
   if (m_manager && m_manager->m_Item_Randomizer)
     for (Road_Obstacle* o : m_manager->m_Item_Randomizer->m_Obstacles) {
       if (!o || !o->b_Car || !o->gameObject()->activeInHierarchy()) continue;
+      // Cars ahead of the ambulance hurry off, the others fall back: the ambulance drives
+      // up to the house through neither.
       eng::Vec3& v = o->f_move_speed;
-      if (o->transform()->position().x >= 0) v.x *= 8;
+      if (o->transform()->position().x >= transform()->position().x) v.x *= 8;
       else v.x = -2 * std::fabs(v.x);
       v.y = 0;
       v.z = 0;

@@ -299,11 +299,15 @@ TEST_F(Road, OneFinalApproachPerTrip) {
 }
 
 TEST_F(Road, FinishSendsTrafficAwayBothWays) {
-  Make();
+  // Ahead of the ambulance (at x -1.25) means ahead of it, left of the middle or not: a
+  // car there that fell back would be driven through on the way to the house.
+  Make(6, 3);
   Place(cars[0], 0.5f, 0);
-  Place(cars[1], -0.5f, 2);
+  Place(cars[1], -1.6f, 2);
+  Place(cars[2], -0.6f, 2);
   cars[0]->f_move_speed = {0.25f, 0.1f, 0};
   cars[1]->f_move_speed = {0.25f, 0, 0};
+  cars[2]->f_move_speed = {0.25f, 0, 0};
   eng::GameObject* finish = Node("Finish", trip->transform(), {-1.25f + 0.3f, laneY[1], 0.2f});
   finish->setTag("Finish");
   finish->setLayer(16);
@@ -312,6 +316,7 @@ TEST_F(Road, FinishSendsTrafficAwayBothWays) {
   EXPECT_FLOAT_EQ(cars[0]->f_move_speed.x, 2.0f);
   EXPECT_FLOAT_EQ(cars[0]->f_move_speed.y, 0);
   EXPECT_FLOAT_EQ(cars[1]->f_move_speed.x, -0.5f);
+  EXPECT_FLOAT_EQ(cars[2]->f_move_speed.x, 2.0f);
 }
 
 TEST_F(Road, SpawnerLanesGapsAndCarSpacing) {

@@ -617,6 +617,7 @@ void Texture::Ask(int side) {
 }
 
 void Texture::DropJob() {
+  nextSide_ = 0;
   if (!job_) return;
   Pool().Cancel(job_);
   job_.reset();
@@ -637,10 +638,14 @@ bool Texture::TakeJob() {
     return false;
   }
   TextureId id = gDevice->AdoptDecoded(job->out);
-  return KeepRaster(job->side, id, w, h);
+  if (!KeepRaster(job->side, id, w, h)) return false;
+  if (nextSide_ > raster_.side) Ask(nextSide_);
+  return true;
 }
 
-int Texture::wantedSide() const { return std::max(raster_.id ? raster_.side : 0, job_ ? job_->side : 0); }
+int Texture::wantedSide() const {
+  return std::max({raster_.id ? raster_.side : 0, job_ ? job_->side : 0, nextSide_});
+}
 
 TextureId Texture::Acquire(float screenPixels) {
   TextureId id = AcquireRaster(screenPixels);
@@ -670,10 +675,17 @@ TextureId Texture::AcquireRaster(float screenPixels) {
       Pool().Wait(job_);
     }
     if (job_ && Pool().Done(*job_)) TakeJob();
-    bool stale = svg_ && !flat_ && raster_.id && side > wantedSide() * 1.15;
-    if (stale) {
+    // Drawn much larger than the raster it has or is being made: a sharper one. A
+    // picture with no raster yet keeps the job under way (it shows sooner) and asks for
+    // the sharper one once that is in, so which raster a screenshot gets does not hang
+    // on whether a worker finished before the picture grew.
+    bool stale = svg_ && !flat_ && (raster_.id || job_) && side > wantedSide() * 1.15;
+    int sharper = std::min(4096, static_cast<int>(std::ceil(side * 1.25)));
+    if (stale && !raster_.id) {
+      nextSide_ = sharper;
+    } else if (stale) {
       if (waits) DropRaster();
-      Ask(std::min(4096, static_cast<int>(std::ceil(side * 1.25))));
+      Ask(sharper);
     } else if (!raster_.id && !job_) {
       Ask(side);
     }

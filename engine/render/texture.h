@@ -134,6 +134,9 @@ class Texture {
   // Decoding on a worker (background decoding): the job under way and the raster side
   // it was asked for.
   std::shared_ptr<PictureJob> job_;
+  // A sharper raster to ask for once the job under way is in (the picture, with no
+  // raster yet, was drawn much larger meanwhile); 0: none.
+  int nextSide_ = 0;
   // Asks a worker for the raster of `side` pixels (replacing a job under way).
   void Ask(int side);
   // Takes in the finished job's pixels as the raster; false when it failed.

@@ -194,8 +194,9 @@ def cabinet():
                 m_Cabinet_Back="./Content/Back", m_Lens_Back="./Content/LensBack",
                 m_Chair_Mover="./Content/ChairFar#MovePointToPoint", a_Chair_sound="sounds/s_Vaza_On_Floor.json",
                 # On a 4:3 screen the close-up patient sits smaller and a little up and to
-                # the right, clear of the tray and above the advertising strip.
-                v_Closeup_Square_Shift=[0.1, 0.1], f_Closeup_Square_Scale=0.76,
+                # the right, clear of the tray and above the advertising strip (and the
+                # crocodile's snout clear of the left edge).
+                v_Closeup_Square_Shift=[0.2, 0.1], f_Closeup_Square_Scale=0.76,
                 m_Help_Fingers=[{"_finger": "Touch", "_points": ["./Content/Points/HintOnPatient"],
                                  "_senderScript": "/Cabinet#Cabinet_manager", "_function": "StartGame"}])
     return obj("Cabinet", None, [manager], [content])

@@ -365,15 +365,25 @@ class Cure:
                 return t
         raise SystemExit("%s did not finish its marks" % name)
 
+    def pointer(self, objs):
+        pointer = find(objs, lambda o: o["name"] == "Pointer" and "/" + self.big + "/" in o["path"] + "/")
+        return pointer or find(objs, lambda o: o["name"] == "Pointer" and o["path"].startswith("/Game/Animals/"))
+
     def xray(self, t, machine_name):
         g = self.g
         t, objs = g.settled(t, lambda o: o in instrument([o], machine_name))
         machine = instrument(objs, machine_name)[0]
-        pointer = find(objs, lambda o: o["name"] == "Pointer" and "/" + self.big + "/" in o["path"] + "/")
-        if not pointer:
-            pointer = find(objs, lambda o: o["name"] == "Pointer" and o["path"].startswith("/Game/Animals/"))
+        pointer = self.pointer(objs)
         if not pointer:
             raise SystemExit("no pointer on %s for the X-ray machine at %.1f" % (self.big, t))
+        # The machine's arrival frightens the patient, and the pointer moves with it: wait
+        # until it is still.
+        for _ in range(8):
+            _, later = g.look(t + 0.4)
+            moved = self.pointer(later)
+            if moved and all(abs(a - b) < 0.005 for a, b in zip(moved[0]["position"], pointer[0]["position"])):
+                break
+            t, pointer = t + 0.4, moved or pointer
         px, py = world_to_screen(pointer[0]["position"])
         mx, my = world_to_screen(machine["position"])
         cx, cy = centre(machine)

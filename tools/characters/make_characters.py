@@ -330,6 +330,17 @@ def frames_fit(eyes, body_scale):
     return round((max(xs) - min(xs)) / PPU * body_scale / FRAMES_LENS_SPAN, 3)
 
 
+# A mark's target reaches at least this far (world units) from its middle, however small
+# the mark is drawn (a tooth): an instrument's working point need not hit a speck.
+MIN_TOUCH_RADIUS = 0.07
+
+
+def touch_radius(r, body_scale):
+    """The mark's collider radius in its own units (the mark is scaled r / 32): 0.32, or
+    more for a small mark, so that it reaches MIN_TOUCH_RADIUS."""
+    return round(max(0.32, MIN_TOUCH_RADIUS / (r / 32 * body_scale)), 4)
+
+
 def marks_for(sheet, size, nodes):
     """Candidate marks (and damage sprites) of the close-up look, as children of their
     parts, so that they move with the rig."""
@@ -353,7 +364,7 @@ def marks_for(sheet, size, nodes):
                 sr(MARK_SPRITE, SORT_BASE + 40),
                 {"type": "SinColorBlinker", "fields": {"m_render": "#SpriteRenderer", "m_Color1": "#ffffffff",
                                                        "m_Color2": "#ffffff55"}},
-                {"type": "CircleCollider2D", "fields": {"radius": 0.32}},
+                {"type": "CircleCollider2D", "fields": {"radius": touch_radius(r, body_scale)}},
                 {"type": "scr_Target_Marker", "fields": {"m_Render": "#SpriteRenderer",
                                                         "m_col": "#CircleCollider2D"}},
             ], [place], active=False, scale=[round(r / 32, 4)] * 2 + [1])

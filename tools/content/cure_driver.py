@@ -18,7 +18,10 @@ recording is what a test replays.
   # The cabinet's whole-cure script (tests/e2e/cabinet/full_visit.jsonl) is the second-look
   # giraffe's cure played at 1/60 s with the game's default seed (1, the giraffe's seed):
   python3 tools/content/cure_driver.py --app build/asan/app/animal_hospital --dt 0.0166667 --cures /tmp/c small_Giraf_2
-  # (the memory bench plays it at 2340x1080 too: --size 2340x1080, bench/memory/)
+  # The same cure on a wider screen (bench/memory/full_visit_2340x1080.jsonl, played by
+  # bench/memory/peak_rss.py and e2e.memory_peak); record it again with the one above:
+  python3 tools/content/cure_driver.py --app build/release/app/animal_hospital --dt 0.0166667 --size 2340x1080 \
+      --cures /tmp/c small_Giraf_2 && cp /tmp/c/small_Giraf_2.jsonl bench/memory/full_visit_2340x1080.jsonl
 
   # A picture of every instrument that works while held, at work on its first mark.
   python3 tools/content/cure_driver.py --app build/asan/app/animal_hospital --screens docs/screens/held

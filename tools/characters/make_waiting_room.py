@@ -322,7 +322,7 @@ def waiting_room(pics):
 
     # The wall clock hangs low enough to pass under the back button's corner when the view
     # pans (the button takes the top 0.22 of the screen), just above the wainscot.
-    clock = node("Clock", [0.35, 0.39, 4], [sprite(pics["clock"], -60),
+    clock = node("Clock", [0.3, 0.39, 4], [sprite(pics["clock"], -60),
                                             {"type": "Clock", "fields": {"m_Hour_arrow": "./Hour", "m_Minute_arrow": "./Minute",
                                                                          "m_Second_arrow": "./Second"}}],
                  children=[node("Hour", [0, 0, -0.01], [{"type": "SpriteRenderer", "fields": {

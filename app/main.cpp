@@ -287,6 +287,8 @@ int main(int argc, char** argv) {
   // Frames after the first that take longer than two frames at 60 per second.
   constexpr double kSlowFrameMs = 33.0;
   long long slowFrames = 0;
+  // And those whose own work (the main thread's processor time) takes that long.
+  long long slowCpuFrames = 0;
   // A termination request ends the run like a quit, with its final save.
   app::CatchTermination();
   {
@@ -338,7 +340,7 @@ int main(int argc, char** argv) {
         // The frame's time counts from here: a scene loaded between frames is part of the
         // frame that shows it.
         auto t0 = std::chrono::steady_clock::now();
-        double cpu0 = app::ThreadCpuMs();
+        double cpu0 = app::ThreadCpuMs(), sys0 = app::ThreadSystemCpuMs();
         double loadMs = 0, loadCpuMs = 0;
         size_t builtBefore = nextScene ? nextScene->objectsBuilt() : 0;
         bool loading = false;
@@ -410,11 +412,21 @@ int main(int argc, char** argv) {
         drawMs.Add(eng::RenderSystem::LastDrawMs());
         updateMs.Add(std::max(0.0, ms - eng::RenderSystem::LastDrawMs()));
         if (frame > 0 && ms > kSlowFrameMs) ++slowFrames;
-        if (frame > 0 && opt.slowFrameMs >= 0 && ms > opt.slowFrameMs)
+        if (frame > 0 && frameCpuMs > kSlowFrameMs) ++slowCpuFrames;
+        if (frame > 0 && opt.slowFrameMs >= 0 && ms > opt.slowFrameMs) {
+          eng::RenderDevice::Stats st = rd ? rd->lastFrameStats() : eng::RenderDevice::Stats{};
           eng::log::Info("slow frame " + std::to_string(frame) + " at " + std::to_string(eng::Time::unscaledTime()) +
                          " s: " + std::to_string(ms) + " ms (scene load " + std::to_string(loadMs) + ", draw " +
                          std::to_string(eng::RenderSystem::LastDrawMs()) + ", processor " + std::to_string(frameCpuMs) +
-                         (builtThisFrame ? ", " + std::to_string(builtThisFrame) + " objects built" : std::string()) + ")");
+                         " of which the system " + std::to_string(app::ThreadSystemCpuMs() - sys0) +
+                         (builtThisFrame ? ", " + std::to_string(builtThisFrame) + " objects built" : std::string()) +
+                         (st.uploadPixels ? ", " + std::to_string(st.uploadPixels) + " pixels sent to the GPU in " +
+                                                std::to_string(st.uploadMs) + " ms"
+                                          : std::string()) +
+                         (st.drawsWaiting ? ", " + std::to_string(st.drawsWaiting) + " draws waiting for their pictures"
+                                          : std::string()) +
+                         ")");
+        }
         ++frame;
 
         if (!shotsThisFrame.empty()) {
@@ -459,6 +471,7 @@ int main(int argc, char** argv) {
                                      {"over_33ms", slowFrames},
                                      {"cpu_median_ms", cpuMs.Percentile(0.5)},
                                      {"cpu_max_ms", cpuMs.max()},
+                                     {"cpu_over_33ms", slowCpuFrames},
                                      {"load_frames", loads.frames},
                                      {"load_ms", loads.ms},
                                      {"load_max_ms", loads.maxMs},

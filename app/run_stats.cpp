@@ -5,6 +5,8 @@
 #include <csignal>
 #include <ctime>
 
+#include <sys/resource.h>
+
 namespace app {
 
 void FrameTimes::Add(double ms) {
@@ -58,6 +60,14 @@ double ThreadCpuMs() {
 #ifdef CLOCK_THREAD_CPUTIME_ID
   timespec ts{};
   if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0) return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+#endif
+  return 0;
+}
+
+double ThreadSystemCpuMs() {
+#ifdef RUSAGE_THREAD
+  rusage ru{};
+  if (getrusage(RUSAGE_THREAD, &ru) == 0) return ru.ru_stime.tv_sec * 1e3 + ru.ru_stime.tv_usec / 1e3;
 #endif
   return 0;
 }

@@ -43,6 +43,9 @@ struct LoadWork {
 
 // The calling thread's processor time in milliseconds (0 where the system has no such clock).
 double ThreadCpuMs();
+// The part of it spent in the system on the thread's behalf (page faults, calls into
+// the system), or 0 where that is not known.
+double ThreadSystemCpuMs();
 
 // Installs the handlers once; TerminationRequested() is then true after a signal.
 void CatchTermination();

@@ -95,7 +95,8 @@ class RenderDevice {
   virtual bool ReadPixels(Image& out) = 0;
   // Writes the next finished frame (at Present) to a PNG file.
   virtual void RequestScreenshot(const std::string& path) = 0;
-  // A screenshot is asked for: the frame being made will be read back.
+  // A screenshot is asked for: the frame being made will be read back. Every picture it
+  // draws is made at once (a device may also ask that for a frame it wants whole).
   virtual bool readBackPending() const { return false; }
   // Writes an image to a PNG file now.
   virtual bool SavePng(const Image& image, const std::string& path) = 0;
@@ -111,6 +112,12 @@ class RenderDevice {
     int triangles = 0;
     double readBackMs = 0;
     double encodeMs = 0;
+    // Pictures sent to a GPU renderer (none for devices drawing in memory): the pixels
+    // and the time it took, and the draws left out because their picture was not all
+    // there yet.
+    long long uploadPixels = 0;
+    double uploadMs = 0;
+    int drawsWaiting = 0;
   };
   virtual Stats lastFrameStats() const = 0;
 

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface)
   SDL_RendererInfo info{};
   software_ = surface != nullptr || (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
   if (software_) minify_ = std::make_unique<SoftMinifier>(renderer_);
+  staged_ = !deferred_ && !software_;
+  uploadLeft_ = uploadPerFrame_;
 }
 
 void SdlRenderDevice::Free(SDL_Texture* t) {
@@ -150,6 +153,7 @@ int SdlRenderDevice::height() const {
 
 SDL_Texture* SdlRenderDevice::MakeTexture(SDL_Surface* s, int& w, int& h) {
   if (!s) return nullptr;
+  auto t0 = std::chrono::steady_clock::now();
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);
   if (!conv) {
@@ -161,6 +165,10 @@ SDL_Texture* SdlRenderDevice::MakeTexture(SDL_Surface* s, int& w, int& h) {
   h = conv->h;
   if (t && minify_) minify_->Remember(t, conv);
   SDL_FreeSurface(conv);
+  if (!software_) {
+    cur_.uploadPixels += static_cast<long long>(w) * h;
+    cur_.uploadMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
   if (!t) {
     log::Warn(std::string("texture creation failed: ") + SDL_GetError());
     return nullptr;
@@ -168,6 +176,96 @@ SDL_Texture* SdlRenderDevice::MakeTexture(SDL_Surface* s, int& w, int& h) {
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;
+}
+
+TextureId SdlRenderDevice::AdoptDecoded(Image& image) {
+  if (!staged_) return CreateTexture(image);
+  if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) return 0;
+  TextureId id = next_++;
+  Tex& e = textures_[id];
+  e.w = image.width;
+  e.h = image.height;
+  e.staged = std::move(image.rgba);
+  image = {};
+  e.staging = true;
+  return id;
+}
+
+bool SdlRenderDevice::Upload(Tex& e) {
+  if (!e.staging) return e.t != nullptr;
+  const bool all = wholeFrame();
+  if (!all && uploadLeft_ <= 0) return false;
+  auto t0 = std::chrono::steady_clock::now();
+  auto fail = [&](const char* what) {
+    log::Warn(std::string(what) + SDL_GetError());
+    if (e.t) SDL_DestroyTexture(e.t);
+    e.t = nullptr;
+    e.staging = false;
+    e.broken = true;
+    std::vector<uint8_t>().swap(e.staged);
+    return false;
+  };
+  if (!e.t) {
+    e.t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, e.w, e.h);
+    if (!e.t) return fail("texture creation failed: ");
+    SDL_SetTextureBlendMode(e.t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(e.t, SDL_ScaleModeLinear);
+  }
+  int rows = e.h - e.sentRows;
+  if (!all) rows = static_cast<int>(std::clamp<long long>(uploadLeft_ / e.w, 1, rows));
+  const size_t pitch = static_cast<size_t>(e.w) * 4;
+  SDL_Rect band{0, e.sentRows, e.w, rows};
+  if (SDL_UpdateTexture(e.t, &band, e.staged.data() + pitch * e.sentRows, static_cast<int>(pitch)) != 0)
+    return fail("texture upload failed: ");
+  e.sentRows += rows;
+  const long long sent = static_cast<long long>(rows) * e.w;
+  uploadLeft_ -= sent;
+  cur_.uploadPixels += sent;
+  cur_.uploadMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  if (e.sentRows < e.h) return false;
+  e.staging = false;
+  std::vector<uint8_t>().swap(e.staged);
+  return true;
+}
+
+double SdlRenderDevice::WarmUp() {
+  auto t0 = std::chrono::steady_clock::now();
+  // Pictures come in both byte orders (staged ones as RGBA, converted ones in the
+  // renderer's own order), and a driver may build apart for sides that are powers of two
+  // and sides that are not.
+  std::vector<SDL_Texture*> pics;
+  const uint32_t white[16] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                              0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu,
+                              0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+  for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888})
+    for (int w : {4, 3})
+      for (int h : {4, 3}) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!t) continue;
+        SDL_UpdateTexture(t, nullptr, white, w * 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        pics.push_back(t);
+      }
+  SDL_Vertex tri[3] = {{{0, 0}, {255, 255, 255, 128}, {0, 0}}, {{4, 0}, {255, 255, 255, 128}, {1, 0}},
+                       {{0, 4}, {255, 255, 255, 128}, {0, 1}}};
+  for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE}) {
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_RenderGeometry(renderer_, nullptr, tri, 3, nullptr, 0);
+    for (SDL_Texture* t : pics) {
+      SDL_SetTextureBlendMode(t, mode);
+      SDL_RenderGeometry(renderer_, t, tri, 3, nullptr, 0);
+    }
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderFlush(renderer_);
+  for (SDL_Texture* t : pics) SDL_DestroyTexture(t);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+int SdlRenderDevice::uploadsWaiting() const {
+  int n = 0;
+  for (const auto& [id, e] : textures_) n += e.staging ? 1 : 0;
+  return n;
 }
 
 TextureId SdlRenderDevice::FromSurface(SDL_Surface* s, int* outW, int* outH) {
@@ -445,6 +543,7 @@ void SdlRenderDevice::Replay() {
 
 void SdlRenderDevice::BeginFrame(Color c) {
   cur_ = {};
+  uploadLeft_ = uploadPerFrame_;
   if (deferred_) {
     // The clear covers every pixel: what was recorded before it can never be seen.
     DropRecorded();
@@ -486,6 +585,11 @@ void SdlRenderDevice::DrawTriangles(TextureId texture, const DrawVertex* v, int 
     auto it = textures_.find(texture);
     if (it != textures_.end()) {
       if (it->second.pending && !deferred_) Materialise(it->second);
+      if (it->second.broken) return;  // its picture never reached the GPU (logged)
+      if (it->second.staging && !Upload(it->second)) {
+        if (!it->second.broken) cur_.drawsWaiting++;  // shows once its picture is whole
+        return;
+      }
       tex = it->second.t;
       if (it->second.pending) lazy = texture;
     }
@@ -607,6 +711,12 @@ void SdlRenderDevice::Present() {
   SaveScreenshots(pending_, cur_);
   SDL_RenderPresent(renderer_);
   last_ = cur_;
+  if (warmUpDue_) {
+    warmUpDue_ = false;
+    double ms = WarmUp();
+    log::Info("window: the renderer's shaders were built in " + std::to_string(static_cast<int>(ms + 0.5)) +
+              " ms after the first frame");
+  }
 }
 
 }  // namespace eng::backend

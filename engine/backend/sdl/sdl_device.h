@@ -11,8 +11,15 @@
 //
 // The software renderer samples the nearest texel; a texture it draws smaller than its
 // size is drawn from a copy filtered down to that size (SoftMinifier).
+//
+// On a GPU renderer, pictures decoded by the workers reach the GPU a few rows at a time
+// within a budget of pixels per frame (uploadPixelsPerFrame), when they are drawn: a
+// scene's pictures arriving together never make one long frame. A draw with a picture
+// not all there yet is left out (it shows once whole, never as a plain box); a frame
+// that is read back (a screenshot) sends everything it draws.
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -45,6 +52,7 @@ class SdlRenderDevice final : public RenderDevice {
   bool SvgNaturalSize(std::span<const uint8_t> svg, int& w, int& h) override;
   bool TextureSize(TextureId id, int& w, int& h) const override;
   PictureDecoder pictureDecoder() const override { return &SdlDecodePicture; }
+  TextureId AdoptDecoded(Image& image) override;
   void DestroyTexture(TextureId id) override;
   int textureCount() const override { return static_cast<int>(textures_.size()); }
   void BeginFrame(Color clear) override;
@@ -54,11 +62,27 @@ class SdlRenderDevice final : public RenderDevice {
   void Present() override;
   bool ReadPixels(Image& out) override;
   void RequestScreenshot(const std::string& path) override { pending_.push_back(path); }
-  bool readBackPending() const override { return !pending_.empty(); }
+  bool readBackPending() const override { return wholeFrame(); }
   bool SavePng(const Image& image, const std::string& path) override;
   Stats lastFrameStats() const override { return last_; }
 
   SDL_Renderer* renderer() const { return renderer_; }
+  // Pixels sent to the GPU in one frame (at least a row of the picture drawn first).
+  static constexpr long long kUploadPixelsPerFrame = 512 * 1024;
+  void SetUploadPixelsPerFrame(long long pixels) { uploadPerFrame_ = std::max(1LL, pixels); }
+  // Staging is for GPU renderers; tests turn it on over a software renderer on a window.
+  void SetStagedUploads(bool on) { staged_ = on && !deferred_; }
+  // Pictures whose pixels are still on their way to the GPU.
+  int uploadsWaiting() const;
+  // Draws once with every blend mode, with and without a picture and a clip, so that a
+  // driver that builds its shaders when first used (OpenGL drawn in software does, for
+  // tens of milliseconds each) builds them before the first frame, not in a later one.
+  // The next frame's clear covers what it drew. Returns the milliseconds it took.
+  double WarmUp();
+  // Warms up once the first frame has been shown. That frame is drawn whole (every
+  // picture it draws made at once, as for a screenshot), so the window shows it, never
+  // an empty screen, meanwhile.
+  void WarmUpAfterFirstFrame() { warmUpDue_ = true; }
 
  private:
   TextureId FromSurface(SDL_Surface* s, int* outW, int* outH);
@@ -87,11 +111,27 @@ class SdlRenderDevice final : public RenderDevice {
     std::vector<uint8_t> svg;
     int askW = 0, askH = 0;
     bool pending = false;
+    // Pixels still to be sent to the GPU (staged only): rows from `sentRows` on.
+    std::vector<uint8_t> staged;
+    int sentRows = 0;
+    bool staging = false;
+    bool broken = false;  // the GPU refused it: drawn as nothing
   };
+  // Sends the next rows of a staged picture within the frame's budget (all of it in a
+  // frame that is read back); true once the texture is whole.
+  bool Upload(Tex& t);
+  // The frame being made shows every picture it draws: it is read back, or it is the
+  // frame before the warm-up.
+  bool wholeFrame() const { return !pending_.empty() || warmUpDue_; }
   mutable std::unordered_map<TextureId, Tex> textures_;
   TextureId next_ = 1;
   std::vector<SDL_Vertex> verts_;
   bool software_ = false;
+  // A GPU renderer: decoded pictures are staged and sent within a budget per frame.
+  bool staged_ = false;
+  long long uploadPerFrame_ = kUploadPixelsPerFrame;
+  long long uploadLeft_ = 0;
+  bool warmUpDue_ = false;
   std::unique_ptr<SoftMinifier> minify_;  // software renderer only
   // Destroys one of our SDL textures and what is kept for it.
   void Free(SDL_Texture* t);

@@ -22,7 +22,10 @@ class SdlVideo final : public VideoBackend {
  public:
   // Drawn by an SDL renderer (a GPU).
   SdlVideo(SDL_Window* w, SDL_Renderer* r, bool vsync)
-      : window_(w), device_(std::make_unique<SdlRenderDevice>(r, nullptr)), vsync_(vsync) {
+      : window_(w), vsync_(vsync) {
+    auto gpu = std::make_unique<SdlRenderDevice>(r, nullptr);
+    gpu->WarmUpAfterFirstFrame();
+    device_ = std::move(gpu);
     Start();
   }
   // No GPU: the software device draws every frame into memory, copied to the window.
@@ -196,6 +199,10 @@ std::unique_ptr<VideoBackend> CreateSdlVideo(const std::string& title, int width
   bool software = driver && std::string(driver) == "software";
   SDL_Renderer* r = software ? nullptr : SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) {
+    // The frame is copied into the window's own pixels: without this SDL may show them
+    // through an OpenGL texture, which without a GPU is drawn in software once more
+    // (twice the work of a plain copy every frame, and shaders built in early frames).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int pw = width, ph = height;
     SDL_GetWindowSizeInPixels(w, &pw, &ph);
     auto soft = std::make_unique<SoftRenderDevice>(std::clamp(pw, 1, 8192), std::clamp(ph, 1, 8192));

@@ -118,6 +118,10 @@ __attribute__((target("avx2"))) inline __m256i LerpAvx2(__m256i a, __m256i b, __
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f)), 8);
 }
 
+// Texel columns an upright row may blend ahead (the widest texture), and room for them.
+constexpr int kUprightColumns = 8192;
+thread_local uint64_t uprightColumns[kUprightColumns + 4];
+
 // What a row needs besides its pixels.
 struct RowAvx2Setup {
   int xo0, xo1;  // the pixels that may be touched
@@ -131,7 +135,8 @@ struct RowAvx2Setup {
 // coverage in single precision), the texture read by gathers with its edges repeated.
 template <bool Textured, Tint T, bool Additive>
 __attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& r, const Sampler& s, int64_t u, int64_t v,
-                                             int64_t du, int64_t dv, uint32_t plainColour, uint32_t alpha, const uint32_t (&ch)[4]) {
+                                             int64_t du, int64_t dv, uint32_t plainColour, uint32_t alpha, const uint32_t (&ch)[4],
+                                             const uint64_t* upright = nullptr, int uprightLo = 0) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i lowByte = _mm256_set1_epi16(0xff);
   const __m128i byte32 = _mm_set1_epi32(0xff);
@@ -181,6 +186,23 @@ __attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& 
     }
     __m256i e;
     if constexpr (Textured) {
+     if (upright) {
+      // An upright row: its two texel rows blended already (UprightRow), column by
+      // column; each sample blends its two columns (the same sums as below).
+      __m128i x0 = _mm_srai_epi32(u4, 16);
+      __m128i xa = _mm_min_epi32(_mm_max_epi32(x0, zero4), hiX);
+      __m128i xb = _mm_min_epi32(_mm_max_epi32(_mm_add_epi32(x0, _mm_set1_epi32(1)), zero4), hiX);
+      alignas(16) int ia[4], ib[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(ia), _mm_sub_epi32(xa, _mm_set1_epi32(uprightLo)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(ib), _mm_sub_epi32(xb, _mm_set1_epi32(uprightLo)));
+      const long long* col = reinterpret_cast<const long long*>(upright);
+      __m256i left = _mm256_setr_epi64x(col[ia[0]], col[ia[1]], col[ia[2]], col[ia[3]]);
+      __m256i right = _mm256_setr_epi64x(col[ib[0]], col[ib[1]], col[ib[2]], col[ib[3]]);
+      __m128i fx = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(u4, 8), byte32), zero4);
+      e = _mm256_and_si256(LerpAvx2(left, right, _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(fx), pickCover)), lowByte);
+      if constexpr (T == Tint::Alpha) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, alphaK), 8);
+      if constexpr (T == Tint::Colour) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, tint), 8);
+     } else {
       // The fractions only need bits 8..15 of the 16.16 positions; the caller checked
       // that the whole positions fit 32 bits.
       __m128i x0 = _mm_srai_epi32(u4, 16), y0 = _mm_srai_epi32(v4, 16);
@@ -220,6 +242,7 @@ __attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& 
       e = _mm256_and_si256(_mm256_unpacklo_epi64(px02, px13), lowByte);  // p0 p1 | p2 p3
       if constexpr (T == Tint::Alpha) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, alphaK), 8);
       if constexpr (T == Tint::Colour) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, tint), 8);
+     }
     } else {
       e = plain;
     }
@@ -252,6 +275,27 @@ __attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& 
     __m128i packed = _mm_packus_epi16(_mm256_castsi256_si128(res), _mm256_extracti128_si256(res, 1));
     if (n == 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
     else _mm_maskstore_epi32(reinterpret_cast<int*>(out), keep, packed);
+  }
+}
+
+// Texel columns [lo, hi] of two texture rows blended by fy (0..255) into four 16-bit
+// lanes each (a column a 64-bit word), as the four-pixel path blends them.
+__attribute__((target("avx2"))) void UprightRow(const uint32_t* top, const uint32_t* bottom, int lo, int hi, uint32_t fy,
+                                                uint64_t* out) {
+  const __m256i f = _mm256_set1_epi16(static_cast<short>(fy));
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  for (int x = lo; x <= hi; x += 4) {
+    const int n = std::min(4, hi - x + 1);
+    __m128i t, b;
+    if (n == 4) {
+      t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x));
+      b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x));
+    } else {
+      const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(n), lane);
+      t = _mm_maskload_epi32(reinterpret_cast<const int*>(top + x), keep);
+      b = _mm_maskload_epi32(reinterpret_cast<const int*>(bottom + x), keep);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (x - lo)), LerpAvx2(_mm256_cvtepu8_epi16(t), _mm256_cvtepu8_epi16(b), f));
   }
 }
 
@@ -368,6 +412,8 @@ __attribute__((always_inline)) inline void FillRows(uint32_t* dst, int stride, c
                                                 static_cast<int64_t>(s.stride) * s.h < (int64_t{1} << 31)));
   RowAvx2Setup setup;
   setup.m = m;
+  // Upright (no turn, no shear) and taking at most two texel columns a pixel.
+  const bool upright = Textured && d.A[0][1] == 0 && d.A[1][0] == 0 && std::llabs(du) <= 2 * 65536;
 #endif
   for (int y = y0; y < y1; ++y) {
     double yc = y + 0.5;
@@ -444,6 +490,26 @@ __attribute__((always_inline)) inline void FillRows(uint32_t* dst, int stride, c
         for (int i = 0; i < m; ++i) {
           setup.base[i] = static_cast<float>(edges[i].nx * (xo0 + 0.5) + rowE[i] + 0.5);
           setup.step[i] = static_cast<float>(edges[i].nx);
+        }
+        if constexpr (Textured && Wide) {
+          // An upright draw not shrunk much (a picture scaled, the road's strip): one
+          // texel row pair for the whole row, blended once per column.
+          if (upright) {
+            auto column = [](int64_t p) { return static_cast<int64_t>(static_cast<int32_t>(p)) >> 16; };
+            int64_t c0 = column(u), c1 = column(u + du * (span + 3));
+            int lo = static_cast<int>(std::clamp<int64_t>(std::min(c0, c1), 0, s.w - 1));
+            int hi = static_cast<int>(std::clamp<int64_t>(std::max(c0, c1) + 1, 0, s.w - 1));
+            if (hi - lo + 1 <= kUprightColumns) {
+              const int32_t v32 = static_cast<int32_t>(v);
+              const int y0 = v32 >> 16;
+              const uint32_t fy = static_cast<uint32_t>((v32 >> 8) & 0xff);
+              const uint32_t* ra = s.px + static_cast<std::ptrdiff_t>(std::clamp(y0, 0, s.h - 1)) * s.stride;
+              const uint32_t* rb = s.px + static_cast<std::ptrdiff_t>(std::clamp(y0 + 1, 0, s.h - 1)) * s.stride;
+              UprightRow(ra, rb, lo, hi, fy, uprightColumns);
+              RowAvx2<Textured, T, Additive>(row, setup, s, u, v, du, dv, d.color, alpha, ch, uprightColumns, lo);
+              continue;
+            }
+          }
         }
         RowAvx2<Textured, T, Additive>(row, setup, s, u, v, du, dv, d.color, alpha, ch);
         continue;

@@ -310,6 +310,12 @@ void item_Glass_Oprava::DeActivate() {
   if (CarriesHint(*this)) inst::SetJob(Global::job_GlassOprava, 3);
   m_enabled = false;
   Work(false);
+  FaceMarkDrawn(true);
+}
+
+void item_Glass_Oprava::FaceMarkDrawn(bool value) {
+  for (SinColorBlinker* mark : m_Help_Blinker)
+    if (mark && mark->m_render) mark->m_render->setEnabled(value);
 }
 
 void item_Glass_Oprava::Work(bool value) {
@@ -365,6 +371,7 @@ void item_Glass_Oprava::NextButtonActive(bool value) {
 void item_Glass_Oprava::Taken() {
   G_Following_Item::Taken();
   ScaleBody(true);
+  FaceMarkDrawn(true);
   if (Global::oprava_choosed) {
     Global::oprava_choosed = false;
     for (item_Glass_Oprava* f : m_Anothers_Oprava)
@@ -413,6 +420,7 @@ eng::Routine item_Glass_Oprava::IShakeNext() {
 
 void item_Glass_Oprava::On_Target_Position() {
   m_state = e_state::onFace;
+  FaceMarkDrawn(false);
   inst::Placed(transform()->position());
   if (m_target) transform()->SetParent(m_target->transform(), true);
   EnableCollider(true);

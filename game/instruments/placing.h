@@ -116,6 +116,9 @@ class item_Glass_Oprava : public G_Following_Item {
  private:
   void ScaleBody(bool grow);
   void NextButtonActive(bool value);
+  // The face mark is drawn only while no frames sit on it (it stays a target, so other
+  // frames can be tried there).
+  void FaceMarkDrawn(bool value);
 };
 
 // A trial lens of the eye close-up: only the copy whose mask is on finds the eye.

@@ -301,13 +301,18 @@ TEST_F(Steps, LensKindTriesFramesThenNextThenTheLensAndFadesBack) {
   ASSERT_NO_FATAL_FAILURE(ToCloseUp());
   ASSERT_TRUE(StepUntil([&] { return AtRest(frames[1]) && !ctrl->TakingBlocked(); }));
   EXPECT_FALSE(Global::oprava_choosed);
+  EXPECT_TRUE(face->m_render->enabled());
   Drag(frames[1], face->transform()->position());
   ASSERT_TRUE(StepUntil([&] { return frames[1]->m_state == game::item_Glass_Oprava::e_state::onFace; }));
   EXPECT_TRUE(Global::oprava_choosed);
+  // The mark is not drawn under the frames, and stays a target for other frames.
+  EXPECT_FALSE(face->m_render->enabled());
+  EXPECT_TRUE(face->gameObject()->activeInHierarchy());
   // Another frame taken takes the first off the face.
   Drag(frames[2], face->transform()->position());
   ASSERT_TRUE(StepUntil([&] { return frames[2]->m_state == game::item_Glass_Oprava::e_state::onFace; }));
   EXPECT_NE(frames[1]->m_state, game::item_Glass_Oprava::e_state::onFace);
+  EXPECT_FALSE(face->m_render->enabled());
   // Next: the tray leaves, then the eye close-up: the patient is away, one lens works.
   im->NextItem();
   ASSERT_TRUE(StepUntil([&] { return lensBack->activeSelf(); }, 10));

@@ -270,6 +270,9 @@ void item_Ear_Drops::WorkChange(float x) {
     b_job_complited = true;
     inst::Placed(PositionOf(m_target));
     WorkSetup(false);
+    // The ears (or the nose) are treated: their marks go, the one not dripped on too,
+    // rather than blinking on through the rest of the cure.
+    HelpBlinkerSet(false, true);
     inst::DropHeld();
   }
 }

@@ -226,7 +226,8 @@ TEST_F(Held, EarDropsTiltOverTheEarDripAtTheEndAndTiltBackMirroredToo) {
   eng::ParticleSystem* ps = Particles(drops);
   drops->m_PS = ps;
   auto* ear = Mark("Ear", {-0.6f, 0.2f}, ETarget::t1);
-  ASSERT_NO_FATAL_FAILURE(Play(StepOf(EInstrument::_earDrops, {ear}, {0}), drops));
+  auto* otherEar = Mark("OtherEar", {-1.2f, 0.2f}, ETarget::t1);
+  ASSERT_NO_FATAL_FAILURE(Play(StepOf(EInstrument::_earDrops, {ear, otherEar}, {0}), drops));
   auto angle = [&] {
     float z = drops->m_Pivot->localEulerAngles().z;
     return z > 180 ? z - 360 : z;
@@ -248,6 +249,9 @@ TEST_F(Held, EarDropsTiltOverTheEarDripAtTheEndAndTiltBackMirroredToo) {
   EXPECT_NEAR(angle(), -40, 0.01f);
   ASSERT_TRUE(StepUntil([&] { return Done(Global::job_EarDrops) == 1; }));
   EXPECT_NEAR(angle(), 0, 0.01f);
+  // Done: both ears' marks are gone, the one never dripped on too.
+  EXPECT_FALSE(ear->gameObject()->activeSelf());
+  EXPECT_FALSE(otherEar->gameObject()->activeSelf());
   Release();
 }
 

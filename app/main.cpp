@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
     if (!loaded.ok()) {
       exitCode = Fail(3, "cannot load scene: " + loaded.Summary());
     } else {
-      app::Monkey monkey(opt.monkeyRate, opt.seed);
+      app::Monkey monkey(opt.monkeyRate, opt.seed, opt.mash);
       eng::RenderDevice* rd = video->device();
       auto frameStart = std::chrono::steady_clock::now();
       for (;;) {

@@ -66,6 +66,8 @@ const char* Usage() {
          "  --input FILE          touch script to play (JSON lines)\n"
          "  --record FILE         record the touches of this run as a touch script\n"
          "  --monkey RATE         random touches per second (up to 3 fingers)\n"
+         "  --mash                the random touches mash: up to 5 fingers, several at once,\n"
+         "                        flings off the screen's edge, canceled touches\n"
          "  --screenshot T:FILE   write a PNG of the frame at time T (repeatable)\n"
          "  --trace FILE|-        write trace events as JSON lines\n"
          "  --dump T:FILE         write every active object at time T as JSON (repeatable)\n"
@@ -147,6 +149,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         error = "--monkey expects touches per second in [0, 1000], got '" + v + "'";
         return false;
       }
+    } else if (a == "--mash") {
+      o.mash = true;
     } else if (a == "--slow-frames") {
       if (!need(v)) return false;
       if (!ToDouble(v, o.slowFrameMs) || o.slowFrameMs < 0) {

@@ -28,6 +28,7 @@ struct Options {
   std::string inputFile;
   std::string recordFile;
   double monkeyRate = 0;      // random touches per second; 0: off
+  bool mash = false;          // the random touches mash: more fingers, flings off the screen
   std::vector<TimedFile> screenshots;
   std::vector<TimedFile> dumps;
   std::vector<TimedSize> resizes;  // the window resized at these times

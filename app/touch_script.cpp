@@ -1,11 +1,10 @@
 #include "app/touch_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
@@ -132,16 +131,23 @@ void TouchRecorder::Close() {
 }
 
 void Monkey::Step(double dt) {
-  for (int i = 0; i < kMaxFingers; ++i) {
+  const int fingers = mash_ ? kMaxMashFingers : kMaxFingers;
+  for (int i = 0; i < fingers; ++i) {
     Finger& f = fingers_[i];
     if (!f.down) continue;
     if (--f.framesLeft <= 0) {
-      eng::Input::FeedNormalized(i, eng::TouchPhase::Ended, {f.x, f.y});
+      eng::Input::FeedNormalized(i, f.cancel ? eng::TouchPhase::Canceled : eng::TouchPhase::Ended, {f.x, f.y});
       f.down = false;
       continue;
     }
-    f.x = std::clamp(f.x + f.vx, 0.0f, 1.0f);
-    f.y = std::clamp(f.y + f.vy, 0.0f, 1.0f);
+    if (mash_) {
+      // A mashing finger may run off the edge (to a fifth of the screen beyond it).
+      f.x = std::clamp(f.x + f.vx, -0.2f, 1.2f);
+      f.y = std::clamp(f.y + f.vy, -0.2f, 1.2f);
+    } else {
+      f.x = std::clamp(f.x + f.vx, 0.0f, 1.0f);
+      f.y = std::clamp(f.y + f.vy, 0.0f, 1.0f);
+    }
     eng::Input::FeedNormalized(i, eng::TouchPhase::Moved, {f.x, f.y});
   }
   if (rate_ <= 0) return;
@@ -149,22 +155,55 @@ void Monkey::Step(double dt) {
   double expected = rate_ * dt;
   int starts = static_cast<int>(expected);
   if (Uniform() < expected - starts) ++starts;
+  // A mashing hand often comes down with several fingers at once.
+  if (mash_ && starts > 0 && Uniform() < 0.3f) starts += 1 + static_cast<int>(Uniform() * 3);
   for (int s = 0; s < starts; ++s) {
-    for (int i = 0; i < kMaxFingers; ++i) {
+    for (int i = 0; i < fingers; ++i) {
       Finger& f = fingers_[i];
       if (f.down) continue;
       f.down = true;
+      f.cancel = false;
       f.x = Uniform();
       f.y = Uniform();
-      // Taps (one frame) or short drags.
-      bool drag = Uniform() < 0.5f;
-      f.framesLeft = drag ? 2 + static_cast<int>(Uniform() * 30) : 1;
-      f.vx = drag ? (Uniform() - 0.5f) * 0.04f : 0;
-      f.vy = drag ? (Uniform() - 0.5f) * 0.04f : 0;
+      if (mash_) {
+        StartMash(f);
+      } else {
+        // Taps (one frame) or short drags.
+        bool drag = Uniform() < 0.5f;
+        f.framesLeft = drag ? 2 + static_cast<int>(Uniform() * 30) : 1;
+        f.vx = drag ? (Uniform() - 0.5f) * 0.04f : 0;
+        f.vy = drag ? (Uniform() - 0.5f) * 0.04f : 0;
+      }
       eng::Input::FeedNormalized(i, eng::TouchPhase::Began, {f.x, f.y});
       break;
     }
   }
+}
+
+void Monkey::StartMash(Finger& f) {
+  float kind = Uniform();
+  if (kind < 0.4f) {
+    // A fast tap.
+    f.framesLeft = 1;
+    f.vx = f.vy = 0;
+  } else if (kind < 0.7f) {
+    // A fling towards an edge and past it: it ends (or is canceled) off the screen.
+    float angle = Uniform() * 6.2831853f;
+    float speed = 0.03f + Uniform() * 0.05f;
+    f.vx = std::cos(angle) * speed;
+    f.vy = std::sin(angle) * speed;
+    f.framesLeft = 40;
+  } else if (kind < 0.9f) {
+    // A drag about the screen.
+    f.framesLeft = 2 + static_cast<int>(Uniform() * 60);
+    f.vx = (Uniform() - 0.5f) * 0.04f;
+    f.vy = (Uniform() - 0.5f) * 0.04f;
+  } else {
+    // A finger resting a while (a palm on the glass).
+    f.framesLeft = 30 + static_cast<int>(Uniform() * 180);
+    f.vx = f.vy = 0;
+  }
+  f.cancel = Uniform() < 0.15f;
 }
 
 }  // namespace app

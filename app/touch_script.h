@@ -54,22 +54,30 @@ class TouchRecorder {
 
 // Random touches: on average `rate` new touches per second, at most 3 fingers at once,
 // each moving for a few frames before it ends. Repeatable for a seed.
+// Mashing (`mash`) is rougher: up to five fingers, several coming down in the same frame,
+// fast drags that run off the screen's edge and end out there, and fingers the system
+// cancels (a system gesture taking the touch) as well as lifted ones.
 class Monkey {
  public:
-  Monkey(double rate, uint64_t seed) : rate_(rate), rng_(seed ^ 0x6d6f6e6b6579ull) {}
+  Monkey(double rate, uint64_t seed, bool mash = false)
+      : rate_(rate), mash_(mash), rng_(seed ^ 0x6d6f6e6b6579ull) {}
   void Step(double dt);
   static constexpr int kMaxFingers = 3;
+  static constexpr int kMaxMashFingers = 5;
 
  private:
   struct Finger {
     bool down = false;
+    bool cancel = false;  // ends canceled, not lifted
     int framesLeft = 0;
     float x = 0, y = 0, vx = 0, vy = 0;
   };
   float Uniform() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_); }
+  void StartMash(Finger& f);
   double rate_;
+  bool mash_;
   std::mt19937_64 rng_;
-  Finger fingers_[kMaxFingers];
+  Finger fingers_[kMaxMashFingers];
 };
 
 }  // namespace app

@@ -159,9 +159,21 @@ void StartMenu_manager::Complite(const std::string& _string, bool _value) {
   if (_string == Global::str_UI_button && _value && m_PlayAsyncScale) m_PlayAsyncScale->Play();
 }
 
+namespace {
+// The quit question or the settings are open over the start menu. Two buttons pressed
+// close together both answer after their press animation: the menu then must not leave
+// for the waiting room under the question (it stayed open, unseen, beneath the advert
+// and the waiting room, and a tap there quit the game), nor ask it on the way out.
+bool g_asking = false;
+}  // namespace
+
 void StartMenu_manager::Play() {
   // One press leads to one switch: a second press while leaving is ignored.
   if (IsRoutineRunning("IPlay")) return;
+  if (g_asking) {
+    eng::log::Info("start menu: a question is open; Play is not taken");
+    return;
+  }
   StartRoutine(IPlay(), "IPlay");
 }
 
@@ -181,6 +193,10 @@ eng::Routine StartMenu_manager::IPlay() {
 }
 
 void StartMenu_manager::Zelk() {
+  if (IsRoutineRunning("IPlay")) {
+    eng::log::Info("start menu: on the way to the waiting room; the settings are not opened");
+    return;
+  }
   sdk::IZelkCenter* center = sdk::ZelkFacades::Center();
   if (!center) {
     eng::log::Info("start menu: no SDK centre for the settings");
@@ -189,6 +205,7 @@ void StartMenu_manager::Zelk() {
   center->ShowSetting(
       [](bool isBeforeShowing) {
         SoundManager* snd = SoundManager::insta;
+        g_asking = isBeforeShowing;
         if (isBeforeShowing) {
           SetWork(false);
           if (snd) snd->SetPauseOn();
@@ -200,17 +217,26 @@ void StartMenu_manager::Zelk() {
           }
         }
       },
-      [] { SetWork(true); });
+      [] {
+        g_asking = false;
+        SetWork(true);
+      });
 }
 
 void StartMenu_manager::Exit() {
+  if (IsRoutineRunning("IPlay")) {
+    eng::log::Info("start menu: on the way to the waiting room; the quit question is not asked");
+    return;
+  }
   sdk::IZelkCenterExtra* extra = sdk::ZelkFacades::CenterExtra();
   if (!extra) {
     eng::log::Info("start menu: no SDK centre for the quit question");
     return;
   }
   SetWork(false);
+  g_asking = true;
   extra->AppQuitTry([](sdk::EButtonResponse r) {
+    g_asking = false;
     if (r == sdk::EButtonResponse::_YES)
       if (sdk::IZelkCenter* center = sdk::ZelkFacades::Center()) center->AppQuit();
     SetWork(true);

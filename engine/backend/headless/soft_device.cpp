@@ -962,6 +962,7 @@ void SoftRenderDevice::Present() {
   if (presenter_) presenter_(bits_, w_, h_);
   last_ = cur_;
   lastDrawSeconds_ = drawSeconds_;
+  wholeNext_ = false;
 }
 
 bool SoftRenderDevice::ReadPixels(Image& out) {

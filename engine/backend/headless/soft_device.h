@@ -58,7 +58,10 @@ class SoftRenderDevice final : public RenderDevice {
   void Present() override;
   bool ReadPixels(Image& out) override;
   void RequestScreenshot(const std::string& path) override { pending_.push_back(path); }
-  bool readBackPending() const override { return !pending_.empty(); }
+  bool readBackPending() const override { return !pending_.empty() || wholeNext_; }
+  // The next frame waits for every picture it draws, as a read-back frame does: a window's
+  // first frame shows the splash whole instead of its background alone.
+  void DrawNextFrameWhole() { wholeNext_ = true; }
   bool SavePng(const Image& image, const std::string& path) override;
   Stats lastFrameStats() const override { return last_; }
 
@@ -199,6 +202,7 @@ class SoftRenderDevice final : public RenderDevice {
   std::vector<int> recIdx_;
   std::unordered_map<TextureId, Tex> doomed_;  // destroyed while recorded draws still use them
   std::vector<std::string> pending_;
+  bool wholeNext_ = false;
   Stats cur_, last_;
   double drawSeconds_ = 0, lastDrawSeconds_ = 0;
 };

@@ -208,6 +208,7 @@ std::unique_ptr<VideoBackend> CreateSdlVideo(const std::string& title, int width
     auto soft = std::make_unique<SoftRenderDevice>(std::clamp(pw, 1, 8192), std::clamp(ph, 1, 8192));
     if (soft->ok() && SDL_GetWindowSurface(w)) {
       log::Info("window: " + std::to_string(soft->width()) + "x" + std::to_string(soft->height()) + ", software drawing");
+      soft->DrawNextFrameWhole();  // the first frame shows the splash, not black
       return std::make_unique<SdlVideo>(w, std::move(soft));
     }
     log::Warn(std::string("software drawing into the window failed: ") + SDL_GetError());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/backend/backend.h"
+#include "engine/backend/headless/soft_device.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
@@ -147,6 +148,22 @@ TEST_F(TextureBudget, PicturesDecodedAwayFromTheFrameAppearAlikeAndScreenshotsWa
   Texture::SetBackgroundDecoding(false);  // waits for the workers
   Image last = Frame();
   EXPECT_NE(last.rgba, made.rgba);
+}
+
+// A window drawn in software shows its first frame whole: that frame waits for its
+// pictures as a screenshot does (the splash, not its background alone), and the frames
+// after it leave out what is not ready, as before.
+TEST_F(TextureBudget, ASoftwareWindowsFirstFrameWaitsForItsPictures) {
+  Image made = Frame();
+  auto* soft = dynamic_cast<backend::SoftRenderDevice*>(video->device());
+  ASSERT_NE(soft, nullptr);
+  Texture::ReleaseDeviceTextures();
+  Texture::SetBackgroundDecoding(true);
+  soft->DrawNextFrameWhole();
+  EXPECT_EQ(Frame().rgba, made.rgba);
+  Texture::ReleaseDeviceTextures();
+  EXPECT_NE(Frame().rgba, made.rgba);
+  Texture::SetBackgroundDecoding(false);
 }
 
 }  // namespace

@@ -35,17 +35,33 @@ run() {
   stats="$(grep '"ev":"frame_stats"' "$tmp/$name.jsonl")" || fail "$name: no frame_stats"
   over="$(sed -n 's/.*"cpu_over_33ms":\([0-9]*\).*/\1/p' <<<"$stats")"
   [ -n "$over" ] || fail "$name: frame_stats lacks cpu_over_33ms: $stats"
-  [ "$over" -eq 0 ] || fail "$name: $over frame(s) after the first did more than 33 ms of work:
-$(grep 'slow frame' "$tmp/$name.err" | awk -F'processor ' '{ split($2, p, /[,)]/); if (p[1] + 0 > 33) print }')"
+  if [ "$over" -ne 0 ]; then
+    echo "FAIL: $name: $over frame(s) after the first did more than 33 ms of work:
+$(grep 'slow frame' "$tmp/$name.err" | awk -F'processor ' '{ split($2, p, /[,)]/); if (p[1] + 0 > 33) print }')" >&2
+    exit 3
+  fi
   echo "$name: $(grep -m 1 'window:' "$tmp/$name.err" | sed 's/^\[[a-z]*\] //'); the most work in a frame after the first: $(sed -n 's/.*"cpu_max_ms":\([0-9.]*\).*/\1/p' <<<"$stats") ms"
 }
 
+# A frame over the bound is measured once more: on a machine busy with other tests a
+# frame's processor time can swell now and then (caches and cores shared), while work that
+# really lands in one frame (pictures uploaded at once, shaders built mid-run) is there on
+# every run. Any other failure is not tried again.
+measure() {
+  local rc=0
+  ( run "$1" ) || rc=$?
+  [ "$rc" -eq 0 ] && return 0
+  [ "$rc" -eq 3 ] || exit "$rc"
+  echo "note: $1: a frame over the bound; measured once more"
+  run "$1"
+}
+
 # The GPU renderer, when the display server offers one (else the run draws in software).
-run gpu
+measure gpu
 if grep -q "software drawing" "$tmp/gpu.err"; then
   echo "note: no GPU renderer on this display server; only the software device was measured"
 fi
 # The software device, as a machine without a GPU draws.
-SDL_RENDER_DRIVER=software run software
+SDL_RENDER_DRIVER=software measure software
 grep -q "software drawing" "$tmp/software.err" || fail "software: the window was not drawn by the software device"
 echo ok

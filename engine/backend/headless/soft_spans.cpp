@@ -133,7 +133,10 @@ struct RowAvx2Setup {
 // A whole row four pixels at a time on AVX2 (chosen at run time, so the build runs on
 // any x86-64): the same sums as the one-pixel path lane by lane (the edge band's
 // coverage in single precision), the texture read by gathers with its edges repeated.
-template <bool Textured, Tint T, bool Additive>
+// Unit: an upright row at one texel a pixel, its blended columns laid out one a pixel
+// (`upright` holds the column of pixel xo0 + k at k, the edges repeated), so a group's
+// columns are read side by side.
+template <bool Textured, Tint T, bool Additive, bool Unit = false>
 __attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& r, const Sampler& s, int64_t u, int64_t v,
                                              int64_t du, int64_t dv, uint32_t plainColour, uint32_t alpha, const uint32_t (&ch)[4],
                                              const uint64_t* upright = nullptr, int uprightLo = 0) {
@@ -168,6 +171,7 @@ __attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& 
   __m128i u4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), _mm_mullo_epi32(du4, lane));
   __m128i v4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)), _mm_mullo_epi32(dv4, lane));
   const __m128i du16 = _mm_slli_epi32(du4, 2), dv16 = _mm_slli_epi32(dv4, 2);
+  const __m256i unitFx = _mm256_set1_epi16(static_cast<short>((static_cast<uint32_t>(u) >> 8) & 0xff));
   for (int g = r.xo0; g < r.xo1; g += 4, u4 = _mm_add_epi32(u4, du16), v4 = _mm_add_epi32(v4, dv16)) {
     const int k0 = g - r.xo0, n = std::min(4, r.xo1 - g);
     __m256i cover16 = zero;
@@ -186,7 +190,16 @@ __attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& 
     }
     __m256i e;
     if constexpr (Textured) {
-     if (upright) {
+     if (Unit) {
+      // One texel a pixel: the four samples share their fraction, and their columns
+      // follow each other.
+      const __m256i* col = reinterpret_cast<const __m256i*>(upright + k0);
+      e = _mm256_and_si256(LerpAvx2(_mm256_loadu_si256(col), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upright + k0 + 1)),
+                                    unitFx),
+                           lowByte);
+      if constexpr (T == Tint::Alpha) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, alphaK), 8);
+      if constexpr (T == Tint::Colour) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, tint), 8);
+     } else if (upright) {
       // An upright row: its two texel rows blended already (UprightRow), column by
       // column; each sample blends its two columns (the same sums as below).
       __m128i x0 = _mm_srai_epi32(u4, 16);
@@ -247,18 +260,9 @@ __attribute__((target("avx2"))) void RowAvx2(uint32_t* row, const RowAvx2Setup& 
       e = plain;
     }
     if (!full) e = _mm256_srli_epi16(_mm256_mullo_epi16(e, cover16), 8);
+    // Opaque pixels are blended like the others (what is under them weighs zero): a
+    // branch on whether all four are opaque missed often along soft rims.
     uint32_t* out = row + g;
-    if constexpr (!Additive) {
-      if (full) {
-        // Four opaque pixels replace what is there: no need to read it.
-        __m128i packed = _mm_packus_epi16(_mm256_castsi256_si128(e), _mm256_extracti128_si256(e, 1));
-        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(packed, opaque), opaque)) == 0xffff) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
-          continue;
-        }
-      }
-    }
     const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(n), lane);
     __m128i d8 = n == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(out))
                         : _mm_maskload_epi32(reinterpret_cast<const int*>(out), keep);
@@ -494,6 +498,31 @@ __attribute__((always_inline)) inline void FillRows(uint32_t* dst, int stride, c
         if constexpr (Textured && Wide) {
           // An upright draw not shrunk much (a picture scaled, the road's strip): one
           // texel row pair for the whole row, blended once per column.
+          if (upright && du == 65536 && span + 5 <= kUprightColumns) {
+            // One texel a pixel: pixel xo0 + k blends columns c0 + k and c0 + k + 1
+            // (each held to the texture), laid out from k = 0 on.
+            const int64_t c0 = static_cast<int64_t>(static_cast<int32_t>(u)) >> 16;
+            const int n = static_cast<int>(span) + 5;
+            const int32_t v32 = static_cast<int32_t>(v);
+            const int y0 = v32 >> 16;
+            const uint32_t fy = static_cast<uint32_t>((v32 >> 8) & 0xff);
+            const uint32_t* ra = s.px + static_cast<std::ptrdiff_t>(std::clamp(y0, 0, s.h - 1)) * s.stride;
+            const uint32_t* rb = s.px + static_cast<std::ptrdiff_t>(std::clamp(y0 + 1, 0, s.h - 1)) * s.stride;
+            // Columns inside the texture: k in [kIn0, kIn1).
+            const int kIn0 = static_cast<int>(std::clamp<int64_t>(-c0, 0, n));
+            const int kIn1 = static_cast<int>(std::clamp<int64_t>(s.w - c0, kIn0, n));
+            if (kIn0 < kIn1) {
+              UprightRow(ra, rb, static_cast<int>(c0 + kIn0), static_cast<int>(c0 + kIn1 - 1), fy, uprightColumns + kIn0);
+              for (int k = 0; k < kIn0; ++k) uprightColumns[k] = uprightColumns[kIn0];
+              for (int k = kIn1; k < n; ++k) uprightColumns[k] = uprightColumns[kIn1 - 1];
+            } else {
+              // Wholly beside the texture: every column is its first or its last.
+              UprightRow(ra, rb, c0 < 0 ? 0 : s.w - 1, c0 < 0 ? 0 : s.w - 1, fy, uprightColumns);
+              for (int k = 1; k < n; ++k) uprightColumns[k] = uprightColumns[0];
+            }
+            RowAvx2<Textured, T, Additive, true>(row, setup, s, u, v, du, dv, d.color, alpha, ch, uprightColumns);
+            continue;
+          }
           if (upright) {
             auto column = [](int64_t p) { return static_cast<int64_t>(static_cast<int32_t>(p)) >> 16; };
             int64_t c0 = column(u), c1 = column(u + du * (span + 3));

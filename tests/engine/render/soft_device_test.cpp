@@ -241,6 +241,41 @@ TEST_F(SoftDevice, TurnedQuadsBySpansMatchTheCompositeLibrary) {
   dev->DestroyTexture(t);
 }
 
+TEST_F(SoftDevice, TintedPicturesAtTheirOwnSizeAgreeOnEveryPath) {
+  // A tinted or see-through picture drawn at its own size takes each texel as it is,
+  // whether four pixels at a time, one at a time or by the composite library: inside
+  // the surface, hanging over each edge of it, and at a position between pixels.
+  std::vector<Rgba> px;
+  for (int i = 0; i < 15; ++i)
+    px.push_back(i % 4 == 3 ? Rgba{0, 0, 0, 0} : Rgba{(i * 40) % 256, 255 - i * 15, (i * 90) % 256, i % 3 ? 255 : 128});
+  TextureId t = dev->CreateTexture(Picture(5, 3, px));
+  auto* soft = dynamic_cast<backend::SoftRenderDevice*>(dev);
+  ASSERT_NE(soft, nullptr);
+  const Vec2 places[] = {{10, 10}, {-2, 4}, {37, 20}, {20, 28}, {15, -1}, {24.4f, 12.7f}};
+  const Color colours[] = {Color(1.0f, 0.5f, 0.25f, 1.0f), Color(1, 1, 1, 0.6f), Color(0.2f, 0.9f, 0.6f, 0.7f)};
+  Image frames[3];
+  for (int k = 0; k < 3; ++k) {
+    soft->SetSpanFiller(k != 0);
+    backend::AllowWideSpans(k != 2);
+    dev->BeginFrame(Color(0.3f, 0.2f, 0.6f, 1));
+    for (const Color& c : colours)
+      for (const Vec2& p : places) Box(dev, t, p.x, p.y, 5, 3, c);
+    frames[k] = Frame();
+  }
+  soft->SetSpanFiller(true);
+  backend::AllowWideSpans(true);
+  int againstNarrow = 0, againstLibrary = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      Rgba a = At(frames[1], x, y), n = At(frames[2], x, y), l = At(frames[0], x, y);
+      againstNarrow = std::max({againstNarrow, std::abs(a.r - n.r), std::abs(a.g - n.g), std::abs(a.b - n.b), std::abs(a.a - n.a)});
+      againstLibrary = std::max({againstLibrary, std::abs(a.r - l.r), std::abs(a.g - l.g), std::abs(a.b - l.b), std::abs(a.a - l.a)});
+    }
+  EXPECT_EQ(againstNarrow, 0);
+  EXPECT_LE(againstLibrary, 3);  // the library tints in a pass of its own, rounding once more
+  dev->DestroyTexture(t);
+}
+
 TEST_F(SoftDevice, EnlargedTexturesBlendBetweenTexelsAndKeepTheirEdges) {
   // Two texels, black and white, drawn 20 wide: a ramp between the texel centres, flat
   // towards the edges (no fading into what lies outside the texture).

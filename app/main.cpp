@@ -329,7 +329,12 @@ int main(int argc, char** argv) {
         // The clock time of the frame about to run (known exactly with a fixed frame time).
         double upcoming = eng::Time::unscaledTime() + (fixedDt > 0 ? fixedDt : 0.0);
         if (playing) player.FeedUntil(upcoming);
-        if (opt.monkeyRate > 0) monkey.Step(fixedDt > 0 ? fixedDt : 1.0 / 60.0);
+        if (opt.monkeyRate > 0 && upcoming >= opt.monkeyAfter - 1e-9) {
+          if (opt.monkeyUntil < 0 || upcoming < opt.monkeyUntil - 1e-9)
+            monkey.Step(fixedDt > 0 ? fixedDt : 1.0 / 60.0);
+          else
+            monkey.LiftAll();
+        }
         std::vector<std::string> shotsThisFrame;
         while (nextShot < screenshots.size() && screenshots[nextShot].time <= upcoming + 1e-9) {
           if (rd) rd->RequestScreenshot(screenshots[nextShot].file);

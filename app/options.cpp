@@ -66,6 +66,9 @@ const char* Usage() {
          "  --input FILE          touch script to play (JSON lines)\n"
          "  --record FILE         record the touches of this run as a touch script\n"
          "  --monkey RATE         random touches per second (up to 3 fingers)\n"
+         "  --monkey-after S      the random touches begin at S seconds (after a touch script\n"
+         "                        has led somewhere)\n"
+         "  --monkey-until S      the random touches end at S seconds (the fingers lifted)\n"
          "  --mash                the random touches mash: up to 5 fingers, several at once,\n"
          "                        flings off the screen's edge, canceled touches\n"
          "  --screenshot T:FILE   write a PNG of the frame at time T (repeatable)\n"
@@ -147,6 +150,18 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       if (!need(v)) return false;
       if (!ToDouble(v, o.monkeyRate) || o.monkeyRate < 0 || o.monkeyRate > 1000) {
         error = "--monkey expects touches per second in [0, 1000], got '" + v + "'";
+        return false;
+      }
+    } else if (a == "--monkey-after") {
+      if (!need(v)) return false;
+      if (!ToDouble(v, o.monkeyAfter) || o.monkeyAfter < 0) {
+        error = "--monkey-after expects seconds >= 0, got '" + v + "'";
+        return false;
+      }
+    } else if (a == "--monkey-until") {
+      if (!need(v)) return false;
+      if (!ToDouble(v, o.monkeyUntil) || o.monkeyUntil < 0) {
+        error = "--monkey-until expects seconds >= 0, got '" + v + "'";
         return false;
       }
     } else if (a == "--mash") {

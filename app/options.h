@@ -28,6 +28,8 @@ struct Options {
   std::string inputFile;
   std::string recordFile;
   double monkeyRate = 0;      // random touches per second; 0: off
+  double monkeyAfter = 0;     // the random touches begin at this time of the frame clock
+  double monkeyUntil = -1;    // and end (the fingers down lifted) at this one; -1: never
   bool mash = false;          // the random touches mash: more fingers, flings off the screen
   std::vector<TimedFile> screenshots;
   std::vector<TimedFile> dumps;

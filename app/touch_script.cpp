@@ -180,6 +180,15 @@ void Monkey::Step(double dt) {
   }
 }
 
+void Monkey::LiftAll() {
+  for (int i = 0; i < kMaxMashFingers; ++i) {
+    Finger& f = fingers_[i];
+    if (!f.down) continue;
+    eng::Input::FeedNormalized(i, eng::TouchPhase::Ended, {f.x, f.y});
+    f.down = false;
+  }
+}
+
 void Monkey::StartMash(Finger& f) {
   float kind = Uniform();
   if (kind < 0.4f) {

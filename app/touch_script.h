@@ -62,6 +62,8 @@ class Monkey {
   Monkey(double rate, uint64_t seed, bool mash = false)
       : rate_(rate), mash_(mash), rng_(seed ^ 0x6d6f6e6b6579ull) {}
   void Step(double dt);
+  // Lifts every finger still down (once); no new touches come.
+  void LiftAll();
   static constexpr int kMaxFingers = 3;
   static constexpr int kMaxMashFingers = 5;
 

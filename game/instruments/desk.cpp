@@ -143,14 +143,25 @@ eng::Routine item_Desk::IDeskHint() {
   inst::StartHint(m_Help_Fingers.empty() ? *first : *this, 0, first->transform(), to);
 }
 
-void item_Desk::Off_Screen() {
-  G_Following_Item::Off_Screen();
+void item_Desk::ParkCarriedOnTray() {
   for (G_Following_Item* item : m_SubItems) {
+    if (!item || !item->transform()) continue;
     eng::Transform* p = item->transform()->parent();
     bool onTray = p == transform();
     for (eng::Transform* slot : m_SpawnPoints) onTray = onTray || (slot && p == slot);
     if (onTray) item->Init_AtStart();
   }
+}
+
+void item_Desk::Init_AtStart() {
+  ParkCarriedOnTray();
+  m_SubItems.clear();
+  G_Following_Item::Init_AtStart();
+}
+
+void item_Desk::Off_Screen() {
+  G_Following_Item::Off_Screen();
+  ParkCarriedOnTray();
   for (GameObj_Base* prop : m_List_Points_sub_items)
     if (prop) prop->Complite();
   m_List_Points_sub_items.clear();

@@ -49,6 +49,9 @@ class item_Desk : public G_Following_Item {
   void Item_Move_Off_Screen() override;
   void On_Screen() override;
   void Off_Screen() override;
+  // Parked when an area starts: the instruments still on it are parked too (left on
+  // the parked tray they stayed taken, and the next tray found no free copy).
+  void Init_AtStart() override;
   // The carried instruments stay where they are when the tray leaves (plasters on
   // the patient).
   void ForgetCarried() { m_SubItems.clear(); }
@@ -57,6 +60,8 @@ class item_Desk : public G_Following_Item {
   eng::Routine IDeskHint();
 
  private:
+  // Parks the carried instruments that still sit on the tray or its slots.
+  void ParkCarriedOnTray();
   // The rest place's offset from the right edge for the present screen.
   float RestOffsetX() const;
   float f_wide_offset_x_ = 0;  // as authored (for wide screens)

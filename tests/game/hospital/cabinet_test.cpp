@@ -119,6 +119,25 @@ TEST_F(Cabinet, BrokenStepsAreSkippedWithAWarningInsteadOfLocking) {
   EXPECT_FALSE(desk->gameObject()->activeSelf());
 }
 
+// A child leaves the cabinet while the tray is out with its instruments and comes back
+// with the same patient: the tray's instruments went back with it (they stayed on the
+// parked tray, taken, and the next tray found none: the patient could not be cured).
+TEST_F(Cabinet, LeavingWithTheTrayOutPutsItsInstrumentsBackForTheNextVisit) {
+  Enter();
+  ASSERT_NO_FATAL_FAILURE(ToCloseUp());
+  ASSERT_TRUE(StepUntil([&] { return desk->b_OnScreen; }));
+  ASSERT_EQ(desk->Carried().size(), bints.size());
+  cab->BackButton();
+  Seconds(2);
+  Enter();
+  for (auto* b : bints) EXPECT_FALSE(b->gameObject()->activeSelf());
+  ASSERT_NO_FATAL_FAILURE(ToCloseUp());
+  ASSERT_TRUE(StepUntil([&] { return desk->b_OnScreen; }));
+  EXPECT_EQ(desk->Carried().size(), bints.size());
+  BandageAll();
+  EXPECT_EQ(big->i_Aid_count_current, 1);
+}
+
 TEST_F(Cabinet, BackDuringTheSeatHintStartsNoCabinetFade) {
   Enter();
   ASSERT_TRUE(StepUntil([&] { return cab->b_set_in_chair; }));

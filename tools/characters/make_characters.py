@@ -636,42 +636,72 @@ def anim_states(sheet, kind, has, lie=None):
     standup = {"length": 0.3, "loop": False, "tracks": merge(base_pose(), rest_legs(), stand_legs,
                tr("Rig", "position.y", k((0, -drop), (0.18, 0.02), (0.3, 0))),
                tr("Rig", "position.x", k((0, shift), (0.3, 0))) if shift else [])}
-    happy = {"length": 0.8, "loop": False, "tracks": merge(base_pose(), rest_legs(),
-             tr("Rig", "position.y", k((0, 0), (0.12, -0.02), (0.3, 0.09), (0.48, 0), (0.56, -0.015), (0.8, 0))),
-             tr("Rig", "scale.y", k((0, 1), (0.12, 0.9), (0.3, 1.06), (0.48, 0.94), (0.62, 1))),
-             tr("Rig", "scale.x", k((0, 1), (0.12, 1.08), (0.3, 0.96), (0.48, 1.05), (0.62, 1))),
-             tr("Head", "rotation.z", k((0, 0), (0.3, -10), (0.6, 6), (0.8, 0))),
-             sum((tr(n, "rotation.z", k((0, 0), (0.3, 25 if i % 2 else -25), (0.6, 0))) for i, n in enumerate(arms)), []),
-             tr("Tail", "rotation.z", k((0, 0), (0.2, 20), (0.4, -20), (0.6, 20), (0.8, 0))))}
-    scared = {"length": 0.75, "loop": False, "tracks": merge(base_pose(), rest_legs(),
-              tr("Rig", "scale.y", k((0, 1), (0.08, 0.86), (0.6, 0.88), (0.75, 1))),
-              tr("Rig", "scale.x", k((0, 1), (0.08, 1.08), (0.6, 1.06), (0.75, 1))),
-              tr("Rig", "position.x", k(*[(i * 0.05, (0.012 if i % 2 else -0.012) if 0 < i < 13 else 0)
-                                         for i in range(16)])),
-              tr("Head", "rotation.z", k((0, 0), (0.1, 8), (0.6, 8), (0.75, 0))))}
-    scared2 = {"length": 0.75, "loop": False, "tracks": merge(base_pose(), rest_legs(),
-               tr("Rig", "position.y", k((0, 0), (0.15, 0.05), (0.3, 0), (0.75, 0))),
-               tr("Rig", "rotation.z", k((0, 0), (0.15, 8), (0.3, -6), (0.45, 4), (0.6, -2), (0.75, 0))),
-               tr("Head", "rotation.z", k((0, 0), (0.15, -12), (0.6, -6), (0.75, 0))))}
-    mouth_open = tr("Mouth", "scale.y", k((0, 1), (0.25, 2.2))) if "Mouth" in P else []
-    open_mouth = {"length": 0.4, "loop": False, "tracks": merge(base_pose(), rest_legs(), mouth_open,
-                  tr("Head", "rotation.z", k((0, 0), (0.3, -14))))}
-    wide_open = {"length": 0.4, "loop": False, "tracks": merge(base_pose(), rest_legs(),
-                 tr("Mouth", "scale.y", k((0, 1), (0.25, 3.0))) if "Mouth" in P else [],
-                 tr("Head", "rotation.z", k((0, 0), (0.3, -22))))}
-    champ = {"length": 0.9, "loop": False, "tracks": merge(base_pose(), rest_legs(),
-             tr("Mouth", "scale.y", k((0, 1), (0.15, 1.6), (0.3, 1), (0.45, 1.6), (0.6, 1), (0.75, 1.6), (0.9, 1)))
-             if "Mouth" in P else [],
-             tr("Head", "rotation.z", k((0, 0), (0.15, -5), (0.3, 0), (0.45, -5), (0.6, 0), (0.75, -5), (0.9, 0))))}
-    talk = {"length": 0.6, "loop": True, "tracks": merge(base_pose(), rest_legs(),
+    # The short reactions, as their own moves over the standing pose. Each has a variant in the
+    # pose of a seated (or, in a lying animator, lying) patient: the legs stay folded and the
+    # rig's lean, drop and the head's turn stay under the move, so a patient in the chair, on a
+    # bench or on the stretcher reacts where it sits instead of standing up for it.
+    arms_out = sum((tr(n, "rotation.z", k((0, 0), (0.3, 25 if i % 2 else -25), (0.6, 0))) for i, n in enumerate(arms)), [])
+    talk_arms = sum((tr(n, "rotation.z", k((0, 0), (0.3, -30 if i == 0 else 10), (0.6, 0))) for i, n in enumerate(arms)), [])
+    reactions = [
+        ("Happy", 0.8, False, ["_happy", "_happy_3"], merge(
+            tr("Rig", "position.y", k((0, 0), (0.12, -0.02), (0.3, 0.09), (0.48, 0), (0.56, -0.015), (0.8, 0))),
+            tr("Rig", "scale.y", k((0, 1), (0.12, 0.9), (0.3, 1.06), (0.48, 0.94), (0.62, 1))),
+            tr("Rig", "scale.x", k((0, 1), (0.12, 1.08), (0.3, 0.96), (0.48, 1.05), (0.62, 1))),
+            tr("Head", "rotation.z", k((0, 0), (0.3, -10), (0.6, 6), (0.8, 0))), arms_out,
+            tr("Tail", "rotation.z", k((0, 0), (0.2, 20), (0.4, -20), (0.6, 20), (0.8, 0))))),
+        ("Scared", 0.75, False, ["_scared"], merge(
+            tr("Rig", "scale.y", k((0, 1), (0.08, 0.86), (0.6, 0.88), (0.75, 1))),
+            tr("Rig", "scale.x", k((0, 1), (0.08, 1.08), (0.6, 1.06), (0.75, 1))),
+            tr("Rig", "position.x", k(*[(i * 0.05, (0.012 if i % 2 else -0.012) if 0 < i < 13 else 0)
+                                       for i in range(16)])),
+            tr("Head", "rotation.z", k((0, 0), (0.1, 8), (0.6, 8), (0.75, 0))))),
+        ("Scared2", 0.75, False, ["_scared_2"], merge(
+            tr("Rig", "position.y", k((0, 0), (0.15, 0.05), (0.3, 0), (0.75, 0))),
+            tr("Rig", "rotation.z", k((0, 0), (0.15, 8), (0.3, -6), (0.45, 4), (0.6, -2), (0.75, 0))),
+            tr("Head", "rotation.z", k((0, 0), (0.15, -12), (0.6, -6), (0.75, 0))))),
+        ("OpenMouth", 0.4, False, ["_openMouth"], merge(
+            tr("Mouth", "scale.y", k((0, 1), (0.25, 2.2))) if "Mouth" in P else [],
+            tr("Head", "rotation.z", k((0, 0), (0.3, -14))))),
+        ("WideOpen", 0.4, False, ["_wideOpen"], merge(
+            tr("Mouth", "scale.y", k((0, 1), (0.25, 3.0))) if "Mouth" in P else [],
+            tr("Head", "rotation.z", k((0, 0), (0.3, -22))))),
+        ("Champ", 0.9, False, ["_champ"], merge(
+            tr("Mouth", "scale.y", k((0, 1), (0.15, 1.6), (0.3, 1), (0.45, 1.6), (0.6, 1), (0.75, 1.6), (0.9, 1)))
+            if "Mouth" in P else [],
+            tr("Head", "rotation.z", k((0, 0), (0.15, -5), (0.3, 0), (0.45, -5), (0.6, 0), (0.75, -5), (0.9, 0))))),
+        ("Talk", 0.6, True, ["_talk"], merge(
             tr("Mouth", "scale.y", k((0, 1), (0.1, 1.9), (0.2, 1), (0.3, 1.6), (0.45, 1), (0.6, 1))) if "Mouth" in P else [],
-            tr("Head", "rotation.z", k((0, 0), (0.15, -5), (0.3, 2), (0.45, -3), (0.6, 0))),
-            sum((tr(n, "rotation.z", k((0, 0), (0.3, -30 if i == 0 else 10), (0.6, 0))) for i, n in enumerate(arms)), []))}
-    states = [
-        ("Idle", idle), ("Walk", walk), ("Seat", seat), ("Seated", seated), ("StandUp", standup), ("Happy", happy),
-        ("Scared", scared), ("Scared2", scared2), ("OpenMouth", open_mouth), ("WideOpen", wide_open),
-        ("Champ", champ), ("Talk", talk),
+            tr("Head", "rotation.z", k((0, 0), (0.15, -5), (0.3, 2), (0.45, -3), (0.6, 0))), talk_arms)),
     ]
+    # What the seated pose adds under a move: (path, property) -> offset.
+    under = {(R, "position.y"): -drop, (R, "position.x"): shift, (R, "rotation.z"): tilt}
+    if path("Head"):
+        under[(path("Head"), "rotation.z")] = head_turn
+    sat = merge(base_pose(), rest_legs(), seated_idle_legs, tr("Rig", "position.y", k((0, -drop))),
+                tr("Rig", "position.x", k((0, shift))) if shift else [],
+                tr("Head", "rotation.z", k((0, head_turn))),
+                [{"path": "Shadow", "property": "active", "keys": [[0, False]]}])
+
+    def seated_move(tracks):
+        """A move over the seated pose; hops are lower, so the patient stays on its seat."""
+        out = []
+        for t in tracks:
+            d = under.get((t["path"], t["property"]), 0)
+            m = 0.35 if (t["path"], t["property"]) == (R, "position.y") else 1
+            out.append(dict(t, keys=[[key[0], round(key[1] * m + d, 4)] for key in t["keys"]]) if d or m != 1 else t)
+        return out
+
+    states = [("Idle", idle), ("Walk", walk), ("Seat", seat), ("Seated", seated), ("StandUp", standup)]
+    states += [(n, {"length": ln, "loop": lp, "tracks": merge(base_pose(), rest_legs(), mv)})
+               for n, ln, lp, _, mv in reactions]
+    states += [(n + "_Seated", {"length": ln, "loop": lp, "tracks": merge(sat, seated_move(mv))})
+               for n, ln, lp, _, mv in reactions]
+    sitting = ["Seat", "Seated"] + [n + "_Seated" for n, *_ in reactions]
+    to_reaction = []
+    for n, _, _, triggers, _ in reactions:
+        for t in triggers:
+            to_reaction += [{"from": f, "to": n + "_Seated", "trigger": t} for f in sitting]
+            to_reaction.append({"from": "*", "to": n, "trigger": t})
     trans = [
         {"from": "*", "to": "Idle", "trigger": "_idleX"},
         {"from": "*", "to": "Idle", "trigger": "_idle_Stand"},
@@ -680,22 +710,17 @@ def anim_states(sheet, kind, has, lie=None):
         {"from": "*", "to": "Seat", "trigger": "_seat_2"},
         {"from": "*", "to": "Seated", "trigger": "_seatInstant"},
         {"from": "*", "to": "StandUp", "trigger": "_standup"},
-        {"from": "*", "to": "Happy", "trigger": "_happy"},
-        {"from": "*", "to": "Happy", "trigger": "_happy_3"},
-        {"from": "*", "to": "Scared", "trigger": "_scared"},
-        {"from": "*", "to": "Scared2", "trigger": "_scared_2"},
-        {"from": "*", "to": "OpenMouth", "trigger": "_openMouth"},
-        {"from": "*", "to": "WideOpen", "trigger": "_wideOpen"},
-        {"from": "*", "to": "Champ", "trigger": "_champ"},
-        {"from": "*", "to": "Seated", "trigger": "_afterRentgen"},
-        {"from": "*", "to": "Talk", "trigger": "_talk"},
+    ]
+    trans += [t for t in to_reaction if t["trigger"] not in ("_talk",)]
+    trans += [{"from": "*", "to": "Seated", "trigger": "_afterRentgen"}]
+    trans += [t for t in to_reaction if t["trigger"] == "_talk"]
+    trans += [
         {"from": "Seat", "to": "Seated", "exitTime": 1.0},
         {"from": "StandUp", "to": "Idle", "exitTime": 1.0},
-        {"from": "Happy", "to": sheet_rest(sheet, kind), "exitTime": 1.0},
-        {"from": "Scared", "to": sheet_rest(sheet, kind), "exitTime": 1.0},
-        {"from": "Scared2", "to": sheet_rest(sheet, kind), "exitTime": 1.0},
-        {"from": "Champ", "to": sheet_rest(sheet, kind), "exitTime": 1.0},
     ]
+    for n in ("Happy", "Scared", "Scared2", "Champ"):
+        trans.append({"from": n, "to": sheet_rest(sheet, kind), "exitTime": 1.0})
+        trans.append({"from": n + "_Seated", "to": "Seated", "exitTime": 1.0})
     return {"_about": "Made by tools/characters/make_characters.py from the character sheet; do not edit.",
             "defaultState": "Idle", "states": [{"name": n, "clip": c} for n, c in states], "transitions": trans}
 

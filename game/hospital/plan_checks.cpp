@@ -1,8 +1,11 @@
 #include "game/hospital/plan_checks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
+#include "engine/physics/collider2d.h"
 #include "engine/scene/scene.h"
 #include "game/framework/registries.h"
 #include "game/hospital/animal_base.h"
@@ -67,6 +70,38 @@ int MarksFor(const Animal_base& a, int index) {
   return n;
 }
 
+// Where copy `item`'s collider lies once the tray has put it on `slot` (the tray parents
+// it to the slot at the slot's origin, keeping its own local scale).
+bool BoundsOnSlot(const G_Following_Item& item, const eng::Transform& slot, eng::Rect& out) {
+  const eng::Collider2D* col = item.m_col ? item.m_col : item.GetComponent<eng::Collider2D>();
+  if (!col) return false;
+  const eng::Rect r = col->bounds();
+  const eng::Vec3 at = item.transform()->position(), to = slot.position(), s = slot.lossyScale();
+  const eng::Transform* parent = item.transform()->parent();
+  const eng::Vec3 ps = parent ? parent->lossyScale() : eng::Vec3{1, 1, 1};
+  const float kx = ps.x != 0 ? std::abs(s.x / ps.x) : 1, ky = ps.y != 0 ? std::abs(s.y / ps.y) : 1;
+  out = {to.x + (r.x - at.x) * kx, to.y + (r.y - at.y) * ky, r.w * kx, r.h * ky};
+  return true;
+}
+
+// A touch on a tray should meet one copy of the step's instrument, not two.
+void OverlappingCopies(const item_Desk& desk, const CInstrument& e, const std::vector<int>& points,
+                       const std::string& step, std::vector<std::string>& out) {
+  const int n = static_cast<int>(std::min(points.size(), e._item.size()));
+  std::vector<eng::Rect> at(n);
+  std::vector<bool> known(n, false);
+  for (int j = 0; j < n; ++j) {
+    const int p = points[j];
+    if (p < 0 || p >= static_cast<int>(desk.m_SpawnPoints.size()) || !desk.m_SpawnPoints[p] || !e._item[j]) continue;
+    known[j] = BoundsOnSlot(*e._item[j], *desk.m_SpawnPoints[p], at[j]);
+  }
+  for (int a = 0; a < n; ++a)
+    for (int b = a + 1; b < n; ++b)
+      if (known[a] && known[b] && at[a].Overlaps(at[b]))
+        out.push_back(step + "the copies on tray slots " + std::to_string(points[a]) + " and " +
+                      std::to_string(points[b]) + " overlap (one touch meets both)");
+}
+
 }  // namespace
 
 std::vector<std::string> CheckPlans(const eng::World& world, const std::string& file) {
@@ -96,6 +131,17 @@ std::vector<std::string> CheckPlans(const eng::World& world, const std::string& 
         for (G_Following_Item* c : e._item)
           if (auto* candy = dynamic_cast<item_Candy*>(c); candy && candy->m_Sprites.empty())
             out.push_back(file + ": " + candy->gameObject()->Path() + ": a candy with no sprites");
+
+  // The locker's bottles come onto the horizontal tray for the tidy-up.
+  std::vector<Locker_cabinet*> lockers;
+  std::vector<Cabinet_Dust_manager*> dust;
+  world.FindComponents(lockers, true);
+  world.FindComponents(dust, true);
+  if (item_Desk* desk = TrayIn(s, EInstrument::_Desk))
+    for (Locker_cabinet* l : lockers)
+      for (Cabinet_Dust_manager* d : dust)
+        OverlappingCopies(*desk, {"_mixtureBottle", EInstrument::_mixtureBottle, d->m_Mixtures}, l->m_Bottles._points,
+                          file + ": " + l->gameObject()->Path() + ": the bottles: ", out);
 
   for (Animal_base* a : patients) {
     const auto& plan = a->m_Instrument_order;
@@ -144,6 +190,7 @@ std::vector<std::string> CheckPlans(const eng::World& world, const std::string& 
           if (st._points.size() > e->_item.size())
             out.push_back(step + "needs " + std::to_string(st._points.size()) + " copies; the registry has " +
                           std::to_string(e->_item.size()));
+          OverlappingCopies(*desk, *e, st._points, step, out);
         }
       }
       if (Cabinet_manager::IsCandy(st._instrument) && i != n - 1)

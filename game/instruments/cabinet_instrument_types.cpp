@@ -27,7 +27,8 @@ void RegisterCabinetInstrumentTypes() {
   Types::Add<item_MixtureBottle>("item_MixtureBottle")
       .inherits<G_Following_Item>()
       .field("m_Verify_Point", &item_MixtureBottle::m_Verify_Point)
-      .field("m_Shadow", &item_MixtureBottle::m_Shadow);
+      .field("m_Shadow", &item_MixtureBottle::m_Shadow)
+      .field("i_Tray_Sorting_Shift", &item_MixtureBottle::i_Tray_Sorting_Shift);
   Types::Add<item_Glass_Oprava>("item_Glass_Oprava")
       .inherits<G_Following_Item>()
       .field("m_Body", &item_Glass_Oprava::m_Body)

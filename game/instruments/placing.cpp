@@ -242,7 +242,16 @@ void item_Candy::On_Target_Position() {
 
 // ---------------------------------------------------------------- potion bottle
 
+void item_MixtureBottle::RaiseOffShelf(bool on) {
+  if (on == raised_ || i_Tray_Sorting_Shift == 0) return;
+  if (renders_.empty()) gameObject()->GetComponentsInChildren(renders_, true);
+  for (eng::SpriteRenderer* r : renders_)
+    if (r) r->sortingOrder += on ? i_Tray_Sorting_Shift : -i_Tray_Sorting_Shift;
+  raised_ = on;
+}
+
 void item_MixtureBottle::Init_AtStart() {
+  RaiseOffShelf(false);
   StopMoves();
   b_mayTaken = false;
   b_followed = false;
@@ -255,6 +264,7 @@ void item_MixtureBottle::Init_AtStart() {
 
 void item_MixtureBottle::Activate() {
   G_Following_Item::Activate();
+  RaiseOffShelf(transform()->parent() != m_parent);
   if (!m_Help_Fingers.empty())
     inst::FirstTimeHint(Global::help_Bottles, *this, 0, transform(),
                         m_Help_Blinker.empty() || !m_Help_Blinker.front() ? nullptr : m_Help_Blinker.front()->transform());
@@ -286,6 +296,7 @@ void item_MixtureBottle::On_Target_Position() {
   // Back on the shelf: the tray leaves without it.
   if (m_parent) tr->SetParent(m_parent, true);
   tr->setPosition({p.x, p.y, tr->position().z});
+  RaiseOffShelf(false);
   HelpBlinkerSet(false, true);
   if (m_Shadow) m_Shadow->SetActive(true);
   inst::Placed(tr->position());

@@ -72,6 +72,9 @@ class item_MixtureBottle : public G_Following_Item {
  public:
   eng::Transform* m_Verify_Point = nullptr;
   eng::GameObject* m_Shadow = nullptr;
+  // Added to the sorting orders of its pictures while it is away from the shelf (on the
+  // tray or in the hand), so that it shows in front of the tray; 0 leaves them.
+  int i_Tray_Sorting_Shift = 0;
 
   void Init_AtStart() override;
   void Activate() override;
@@ -79,6 +82,11 @@ class item_MixtureBottle : public G_Following_Item {
   void ItemFree() override;
   void On_Target_Position() override;
   void On_Resp() override;
+
+ private:
+  void RaiseOffShelf(bool on);
+  bool raised_ = false;
+  std::vector<eng::SpriteRenderer*> renders_;
 };
 
 // A spectacle frame: tried on the face; the first frame on the face brings the

@@ -99,6 +99,8 @@ def cabinet():
             c("item_MixtureBottle", e_Instrument="_mixtureBottle", m_col="#BoxCollider2D", m_RayMask=["Target1"],
               m_Verify_Point="./Base", m_Shadow="./Shadow", m_Help_Blinker=["../Places/%s#SinColorBlinker" % place],
               m_ItemOffset=[0, 0.05, -2], f_follow_ToResp_speed=0.35,
+              # On the tray the bottles show in front of it (and behind its instruments).
+              i_Tray_Sorting_Shift=S_TRAY + 2 - S_FURNITURE - 10,
               **({"m_Help_Fingers": [{"_finger": "Slide", "_points": ["./Base", "../Places/%s" % place]}]} if i == 0 else {})),
             box(0.22, 0.3, 0, 0.02)], [
             obj("Body", [0, 0.02, 0], [sr(EMOJI + looks[i], S_FURNITURE + 12, tints[i])], scale=[0.95, 0.95, 1]),
@@ -206,9 +208,13 @@ def cabinet():
 
 def desk():
     slots = []
-    # Four instrument places at the back, then the six cups at the front (the tray slots).
+    # Four instrument places, then the six cups at the front (the tray slots). A step's
+    # copies take places 0-2: two at the back and the third in front between them, on the
+    # middle cup. The locker's four bottles take places 0-3, place 3 at the back between
+    # 0 and 1. No two instruments' colliders overlap, so a touch meets one of them
+    # (--validate checks every plan and the bottles).
     k = TRAY / 1.1
-    for i, (x, y) in enumerate([(-0.3, 0.32), (0.3, 0.32), (-0.3, 0.1), (0.3, 0.1)]):
+    for i, (x, y) in enumerate([(-0.3, 0.32), (0.3, 0.32), (0.0, -0.16), (0.0, 0.32)]):
         slots.append(obj("Slot%d" % i, [x * k, y * k, -0.1]))
     for i in range(6):
         slots.append(obj("Slot%d" % (4 + i), [(-0.37 + 0.37 * (i % 3)) * k, (-0.14 - 0.2 * (i // 3)) * k, -0.1]))

@@ -358,6 +358,8 @@ struct Visits : Steps {
     for (int i = 0; i < 3; ++i) {
       auto* b = Instrument<game::item_MixtureBottle>(("Bottle" + std::to_string(i)).c_str(), EInstrument::_mixtureBottle, 0.6f);
       b->transform()->setPosition({0.6f + 0.3f * i, 0.6f, 0});
+      b->gameObject()->AddComponent<eng::SpriteRenderer>()->sortingOrder = 5;
+      b->i_Tray_Sorting_Shift = 100;  // in front of the tray while away from the shelf
       auto* place = Mark(("Place" + std::to_string(i)).c_str(), {0.6f + 0.3f * i, 0.6f}, ETarget::t1);
       place->transform()->SetParent(nullptr, true);
       b->m_Help_Blinker = {place};
@@ -414,10 +416,13 @@ TEST_F(Visits, DustBudgetRunsOutOverVisitsThenTheTidyUpPutsBottlesBack) {
   ASSERT_TRUE(StepUntil([&] { return !cloth->gameObject()->activeSelf(); }));
   ASSERT_TRUE(StepUntil([&] { return AtRest(bottles[0]); }, 10));
   EXPECT_EQ(JobEvents("job_set").back(), "job_Bottles:3");
+  auto order = [](game::item_MixtureBottle* b) { return b->GetComponent<eng::SpriteRenderer>()->sortingOrder; };
   for (auto* b : bottles) {
     ASSERT_TRUE(StepUntil([&] { return AtRest(b); })) << b->name();
+    EXPECT_EQ(order(b), 105) << b->name() << " is drawn behind the tray";
     Drag(b, b->m_Help_Blinker[0]->transform()->position());
     ASSERT_TRUE(StepUntil([&] { return b->m_enabled; })) << b->name();
+    EXPECT_EQ(order(b), 5) << b->name() << " on the shelf";
   }
   // Bottles on the shelf, the tray gone, the locker leaves and the cabinet goes back.
   ASSERT_TRUE(StepUntil([&] { return !rig::Events("scene_switch").empty(); }, 10));
@@ -429,6 +434,7 @@ TEST_F(Visits, DustBudgetRunsOutOverVisitsThenTheTidyUpPutsBottlesBack) {
   cab->Init_AtStart();
   EXPECT_EQ(dust->i_need_dusts, 3);
   EXPECT_EQ(ShelfBottles(), 3);
+  for (auto* b : bottles) EXPECT_EQ(order(b), 5) << b->name();
 }
 
 TEST_F(Visits, BottlesTakenInAnAbandonedVisitComeBackWithAFreshShelf) {

@@ -17,7 +17,14 @@ struct PlanRules : CabinetFixture {
     CabinetFixture::SetUp();
     desk = Desk();
     vdesk = Instrument<game::item_Desk>("DeskV", EInstrument::_DeskVertical, 0);
-    for (int i = 0; i < 3; ++i) vdesk->m_SpawnPoints.push_back(vdesk->transform());
+    // The trays' places far enough apart that copies side by side never overlap.
+    for (int i = 0; i < static_cast<int>(desk->m_SpawnPoints.size()); ++i)
+      desk->m_SpawnPoints[i]->setLocalPosition({0.4f * static_cast<float>(i % 3), -0.4f * static_cast<float>(i / 3), 0});
+    for (int i = 0; i < 3; ++i) {
+      eng::Transform* slot = world->CreateObject(("VSlot" + std::to_string(i)).c_str(), vdesk->transform())->transform();
+      slot->setLocalPosition({0, -0.4f * static_cast<float>(i), 0});
+      vdesk->m_SpawnPoints.push_back(slot);
+    }
     for (int i = 0; i < 2; ++i) Instrument<game::item_Bint>(("Bint" + std::to_string(i)).c_str(), EInstrument::_bint);
     Instrument<game::item_Patch>("Patch", EInstrument::_patch);
     Instrument<game::item_Pincet>("Pincet", EInstrument::_pincet);
@@ -107,6 +114,15 @@ TEST_F(PlanRules, EachBrokenPlanIsNamedByFileObjectAndStep) {
          big->v_Instrument_help3 = {0, 2, 1};
        },
        "mark set 3 picks 2 of 1 candidate marks"},
+      // Last: the tray's slot 1 stays where this case moves it.
+      {"two copies a touch can meet at once",
+       [&] {
+         plan({S(EInstrument::_bint, {0, 1}, true), S(EInstrument::_candy_1)});
+         big->m_Helpers1 = {marks[0], marks[1]};
+         big->v_Instrument_help1 = {0, 2, 0};
+         desk->m_SpawnPoints[1]->setLocalPosition(desk->m_SpawnPoints[0]->localPosition() + eng::Vec3{0.29f, 0.1f, 0});
+       },
+       "step 0 (_bint): the copies on tray slots 0 and 1 overlap"},
   };
   for (auto& c : cases) {
     big->m_Helpers1.clear();

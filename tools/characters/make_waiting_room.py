@@ -283,14 +283,15 @@ def waiting_room(pics):
 
     # The phone call: the phone on the wall, the doctor's cloud with the ambulance.
     # The wall phone hangs between the clock and the window, inside the narrowest (4:3)
-    # view of the seats.
-    phone = node("Phone", [0.74, 0.55, 4], [
+    # view of the seats, and like the clock low enough to pass under the back button's
+    # corner while the view pans.
+    phone = node("Phone", [0.77, 0.4, 4], [
         sprite("art/emoji/telephone.svg", -10),
         {"type": "BoxCollider2D", "fields": {"size": [0.3, 0.3]}},
         {"type": "Obj_Shaker", "fields": {"f_ShakeTime": 0.06, "i_TargetShakeCounter": 4, "m_Offset": [0.02, 0.01, 0]}},
         {"type": "Touch_Item", "fields": {"m_Collider": "#BoxCollider2D", "m_Shaker": "#Obj_Shaker", "b_Scale": False,
                                           "b_Jump": False}},
-    ], scale=[1.0, 1.0, 1], layer="Chooser")
+    ], scale=[0.72, 0.72, 1], layer="Chooser")
     cloud = node("DoctorCloud", CLOUD_AT, [
         {"type": "Doctor_Cloud", "fields": {"m_Cloud_scale": "./Bubble#TimeScale", "m_PhoneScaler": "./Bubble/Phone#TimeScale",
                                             "m_PhoneShaker": "./Bubble/Phone/Icon#Obj_Shaker",

@@ -6,7 +6,10 @@
 # (a patient chosen, the phone answered or back to the menu) within two minutes, the
 # last one included, and patients are chosen again and again (at least five times, at
 # least two kinds). A child may also answer the quit question with "quit": such a run ends
-# early and the child plays again with another seed. The device's clock keeps to the frame
+# early and the child plays again with another seed; so does a run in which the child spent
+# under three minutes in the waiting room (away in the settings, the road and the cabinet):
+# the room must not have got stuck there either, but it met too few choices to count them.
+# The device's clock keeps to the frame
 # clock (--clock-start): the SDK's waits between adverts are counted on it, and on the
 # machine's clock a busy machine met more adverts, and the child played another game.
 set -euo pipefail
@@ -43,7 +46,7 @@ for seed in 9 19 29 39 49; do
       if (str("from") == "MainMenu_manager") {
         if (!inroom) bad("a switch out of the waiting room that was not entered, at " t " s")
         if (t - entered > 120) bad("stuck in the waiting room from " entered " s to " t " s")
-        inroom = 0
+        inroom = 0; roomtime += t - entered
         p = str("patient")
         if (want == "Cabinet_manager" && p != "") { chosen++; kinds[p] = 1 }
       }
@@ -59,12 +62,19 @@ for seed in 9 19 29 39 49; do
       if (waiting && end - since > 10) { printf "seed %s: a switch asked at %s s never got control\n", seed, since; exit 1 }
       if (inroom && end - entered > 120) { printf "seed %s: stuck in the waiting room from %s s to the end\n", seed, entered; exit 1 }
       n = 0; for (k in kinds) n++
+      if (inroom) roomtime += end - entered
+      if ((visits < 5 || chosen < 5 || n < 2) && roomtime < 180) {
+        printf "seed %s: only %d s in the waiting room (%d visits, %d patients chosen): another seed\n", seed, roomtime, visits, chosen
+        exit 2
+      }
       if (visits < 5 || chosen < 5 || n < 2) {
         printf "seed %s: %d visits of the waiting room, %d patients chosen, %d kinds\n", seed, visits, chosen, n; exit 1
       }
       printf "%d visits of the waiting room, %d patients chosen (%d kinds)\n", visits, chosen, n
-    }' "$tmp/trace.jsonl" || fail "the waiting room did not hold up"
+    }' "$tmp/trace.jsonl" && rc=0 || rc=$?
+  [ "$rc" -ne 2 ] || continue  # too little time in the room; play again
+  [ "$rc" -eq 0 ] || fail "the waiting room did not hold up"
   echo ok
   exit 0
 done
-fail "the child quit the game with every seed"
+fail "the child quit the game or stayed away from the waiting room with every seed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A small child mashing the screen: random touches (up to three fingers) at several rates,
-# seeds and frame times, offline and against a misbehaving local server. Every run must end
-# normally, log no error, and keep the scene flow whole:
+# A small child mashing the screen: random touches (up to three fingers, five when mashing)
+# at several rates, seeds and frame times, offline and against a misbehaving local server.
+# Every run must end normally, log no error, and keep the scene flow whole:
 #  - every switch reaches control of the area asked for last within a few seconds (no
 #    screen left black, no touches blocked for good);
 #  - at most one interstitial request per switch, each answered exactly once;
@@ -101,6 +101,8 @@ run slow_tapper 2 --monkey 2 --seconds 300 --seed 11
 run busy_child 4 --monkey 10 --seconds 240 --seed 12
 run masher 4 --monkey 40 --seconds 240 --seed 13
 run three_fingers_flat_out 4 --monkey 200 --seconds 120 --seed 14
+# A mashing hand: up to five fingers, several at once, flings off the edge, canceled touches.
+run mashing_hands 4 --monkey 40 --mash --seconds 240 --seed 18
 run coarse_frames 4 --monkey 10 --seconds 300 --seed 21 --fixed-dt 0.1
 run fine_frames 4 --monkey 40 --seconds 60 --seed 22 --fixed-dt 0.001
 

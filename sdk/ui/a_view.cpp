@@ -7,6 +7,7 @@
 #include "engine/physics/physics2d.h"
 #include "sdk/ui/fader.h"
 #include "sdk/ui/locales.h"
+#include "sdk/ui/view_util.h"
 #include "sdk/ui/zelk_views.h"
 
 namespace sdk::ui {
@@ -195,7 +196,7 @@ void AButton::OnClick() {
 }
 
 void AButton::SetLanguage(const std::string& _textLocale) {
-  if (mh_text) mh_text->text = _textLocale;
+  SetText(mh_text, _textLocale);
 }
 
 void AButton::Click(sdk::ui::OnClick _onClick) {

@@ -21,10 +21,8 @@ float WidestWord(const eng::TextLabel* label) {
   if (!label) return 0;
   return ZelkViews::_this() ? ZelkViews::_this()->GetWidthTextMeshWithSpace(label) : label->WidestWordWidth();
 }
-float Width(const eng::TextLabel* label) {
-  if (!label) return 0;
-  return ZelkViews::_this() ? ZelkViews::_this()->GetWidthTextMesh(label) : label->TextWidth();
-}
+// The answers' touch areas are as wide as their words are drawn.
+float Width(const eng::TextLabel* label) { return DrawnTextWidth(label); }
 void LayerOn() {
   if (IViewsFullScreens* l = ViewsFullScreens::_this()) l->Activated(true, kDim);
 }
@@ -107,7 +105,9 @@ void ViewAppQuitTry::Layout(bool portrait) {
     SetFont(mh_butLaiter->_text(), font);
     SetLocalXY(mh_butLaiter->transform(), laterX, y);
     laterW = Width(mh_butLaiter->_text());
-    if (auto* c = mh_butLaiter->_boxCollider()) SetCollider(c, {laterW, h}, {-laterW / 2, 0});
+    // "Later", the safe answer, is touched on its word and a little around it (a fingertip
+    // tall); "quit" only on its word.
+    if (auto* c = mh_butLaiter->_boxCollider()) SetCollider(c, {laterW + 0.04f, std::max(h, kCloseTouchSize)}, {-laterW / 2, 0});
   }
   if (mh_butQuit) {
     SetFont(mh_butQuit->_text(), font);

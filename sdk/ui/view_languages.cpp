@@ -1,6 +1,7 @@
 #include "sdk/ui/view_languages.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "sdk/ui/locales.h"
@@ -134,22 +135,42 @@ void ViewLanguages::Layout(bool portrait) {
   const float base = portrait ? 0.64f : 1;
   const float top = portrait ? 0.68f : 0.61f;
   const float room = 1.62f;              // from the list's top (y 0.74) to near the bottom
-  const float width = full.x * 0.94f;
+  const float listTop = 0.74f;
+  // The list keeps clear of the close button where the button reaches down beside its first
+  // row (on squarer screens the list was as wide as the screen and its last column ran under
+  // the button): either narrower, beside the button, or lower, under it, whichever is larger.
+  struct Placement {
+    float top, width;
+  };
+  std::vector<Placement> placements{{listTop, full.x * 0.94f}};
+  if (mc_butQuit && mc_butQuit->_spRen() && mc_butQuit->_spRen()->sprite) {
+    const eng::Vec3 at = mc_butQuit->transform()->localPosition();
+    const eng::Vec2 drawn = mc_butQuit->_spRen()->sprite->size();
+    const eng::Vec2 size{std::max(drawn.x, kCloseTouchSize), std::max(drawn.y, kCloseTouchSize)};  // its touch area
+    const float bottom = at.y - size.y / 2, left = at.x - size.x / 2;
+    if (bottom < listTop + 0.02f) {
+      placements = {{listTop, std::min(full.x * 0.94f, 2 * (left - 0.03f))}, {bottom - 0.03f, full.x * 0.94f}};
+    }
+  }
   int bestColumns = portrait ? 1 : 2;
-  float bestScale = 0;
-  for (int c = bestColumns; c <= bestColumns + 2; ++c) {
-    const size_t rows = (n + static_cast<size_t>(c) - 1) / static_cast<size_t>(c);
-    const float tall = kRowPitch * static_cast<float>(rows > 0 ? rows - 1 : 0) + kButtonH;
-    const float wide = kColumnPitch * static_cast<float>(c - 1) + kButtonW;
-    const float s = std::min({base, room / std::max(tall, 0.01f), width / wide});
-    if (s > bestScale + 0.02f) {
-      bestScale = s;
-      bestColumns = c;
+  float bestScale = 0, bestTop = listTop;
+  const int firstColumns = bestColumns;
+  for (const Placement& at : placements) {
+    for (int c = firstColumns; c <= firstColumns + 2; ++c) {
+      const size_t rows = (n + static_cast<size_t>(c) - 1) / static_cast<size_t>(c);
+      const float tall = kRowPitch * static_cast<float>(rows > 0 ? rows - 1 : 0) + kButtonH;
+      const float wide = kColumnPitch * static_cast<float>(c - 1) + kButtonW;
+      const float s = std::min({base, (room - (listTop - at.top)) / std::max(tall, 0.01f), at.width / wide});
+      if (s > bestScale + 0.02f) {
+        bestScale = s;
+        bestColumns = c;
+        bestTop = at.top;
+      }
     }
   }
   if (mh_transListButtonsLanguages) {
-    // The first row's top edge at y 0.74, under the title.
-    SetLocalXY(mh_transListButtonsLanguages, 0, 0.74f + (top - kButtonH / 2) * bestScale);
+    // The first row's top edge under the title (and the close button).
+    SetLocalXY(mh_transListButtonsLanguages, 0, bestTop + (top - kButtonH / 2) * bestScale);
     SetLocalScale(mh_transListButtonsLanguages, bestScale);
   }
   const int c = bestColumns;

@@ -63,12 +63,12 @@ void ViewLegal::PlaceLink() {
   SetLocalY(mh_transBodyLink, bodyY - 0.21f - bodyHeight);
   SetText(mh_textBodyLink, GetText("linkToSite"));
   if (mh_spRenLine && mh_textBodyLink) {
-    const float w = mh_textBodyLink->TextWidth();
+    const float w = DrawnTextWidth(mh_textBodyLink);
     IViewResources* res = ViewResources::_this();
     SetPicture(mh_spRenLine, res ? res->_rect_180_angle_0_pivol_center() : mh_spRenLine->sprite, {w, 0.006f});
   }
   if (AButton* link = mh_transBodyLink ? mh_transBodyLink->gameObject()->GetComponent<AButton>() : nullptr) {
-    const float w = mh_textBodyLink ? mh_textBodyLink->TextWidth() : 0.5f;
+    const float w = mh_textBodyLink ? DrawnTextWidth(mh_textBodyLink) : 0.5f;
     link->SetBgColliderSize({w, 0.1f});
   }
 }

@@ -1,5 +1,7 @@
 #include "sdk/ui/view_settings.h"
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/device.h"
@@ -24,10 +26,10 @@ eng::Color ColorActive() {
 eng::Color ColorDisabled() {
   return ZelkViews::_this() ? ZelkViews::_this()->GetButtonColorDisabled() : eng::Color{0.627f, 0.682f, 0.878f, 1};
 }
-float TextWidth(const eng::TextLabel* label) {
-  if (!label) return 0;
-  return ZelkViews::_this() ? ZelkViews::_this()->GetWidthTextMesh(label) : label->TextWidth();
-}
+// The width the text is drawn at (shaped): the underline and touch area of a tab match the word.
+float TextWidth(const eng::TextLabel* label) { return DrawnTextWidth(label); }
+// Room left free at each end of a list button's word.
+constexpr float kListPadding = 0.05f;
 
 }  // namespace
 
@@ -159,7 +161,19 @@ void ASubViewSetting::LayoutList(eng::Transform* group, const std::vector<AButto
     if (!b) continue;
     SetPicture(b->_spRen(), res ? res->_rect_180_angle_34_pivol_center() : nullptr, size);
     b->SetBgColliderSize(size);
-    SetFont(b->_text(), fontSize);
+  }
+  m_listFontSize = fontSize;
+  FitList(buttons);
+}
+
+void ASubViewSetting::FitList(const std::vector<AButton*>& buttons) const {
+  if (m_listFontSize <= 0) return;
+  for (AButton* b : buttons) {
+    if (!b || !b->_text()) continue;
+    SetFont(b->_text(), m_listFontSize);
+    const eng::SpriteRenderer* bg = b->_spRen();
+    if (!bg || !bg->transform()) continue;
+    ShrinkToWidth(b->_text(), (bg->size.x - 2 * kListPadding) * std::fabs(bg->transform()->lossyScale().x));
   }
 }
 
@@ -220,6 +234,7 @@ void SubViewSettingMain::SetLanguage() {
   static const char* const kNames[] = {"language", "moreGames", "site", "rateNow"};
   for (size_t i = 0; i < mmh_buttons.size() && i < 4; ++i)
     if (mmh_buttons[i]) mmh_buttons[i]->SetLanguage(GetText(kNames[i]));
+  FitList(mmh_buttons);
 }
 
 void SubViewSettingMain::Layout(bool portrait) {
@@ -255,6 +270,7 @@ void SubViewSettingLegal::SetLanguage() {
   static const char* const kNames[] = {"privacyPolicy", "termsOfUse"};
   for (size_t i = 0; i < mmh_buttons.size() && i < 2; ++i)
     if (mmh_buttons[i]) mmh_buttons[i]->SetLanguage(GetText(kNames[i]));
+  FitList(mmh_buttons);
 }
 
 // ---------------------------------------------------------------- the Support tab
@@ -284,6 +300,7 @@ void SubViewSettingSupport::SetLanguage() {
   static const char* const kNames[] = {"supportSendIdea", "supportSendError"};
   for (size_t i = 0; i < mmh_buttons.size() && i < 2; ++i)
     if (mmh_buttons[i]) mmh_buttons[i]->SetLanguage(GetText(kNames[i]));
+  FitList(mmh_buttons);
 }
 
 // ---------------------------------------------------------------- ViewSettings

@@ -99,6 +99,10 @@ class ASubViewSetting : public eng::Component, public IASubViewSetting {
   std::string GetText(const std::string& name) const;
   // The list buttons' pictures, sizes and fonts (shared by the three tabs).
   void LayoutList(eng::Transform* group, const std::vector<AButton*>& buttons, bool portrait, int fontSize);
+  // The list's words at the list's font size, made smaller where a word would run out of its
+  // button (after a layout and after a change of language).
+  void FitList(const std::vector<AButton*>& buttons) const;
+  int m_listFontSize = 0;  // 0 before the first layout
 };
 
 class SubViewSettingMain : public ASubViewSetting {

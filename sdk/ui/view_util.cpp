@@ -1,5 +1,6 @@
 #include "sdk/ui/view_util.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -62,6 +63,76 @@ void SetFont(eng::TextLabel* label, int fontSize) {
 
 void SetText(eng::TextLabel* label, const std::string& text) {
   if (label && label->text != text) label->text = text;
+  UseBoldFace(label);
+}
+
+namespace {
+
+constexpr std::string_view kBoldFaces[] = {"NotoSans-Bold", "NotoSansArabic-Bold", "NotoSansHebrew-Bold",
+                                           "NotoSansThai-Bold", "NotoSansDevanagari-Bold", "NotoSansCJK-Bold"};
+
+// The next code point of UTF-8 text (a broken byte reads as itself).
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  const int n = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+  if (n && i + n >= s.size()) {  // cut short
+    ++i;
+    return b;
+  }
+  char32_t c = n ? (b & (0x3F >> n)) : b;
+  for (int k = 1; k <= n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += n + 1;
+  return c;
+}
+
+}  // namespace
+
+std::string BoldFaceFor(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
+    if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0xFB50 && c <= 0xFDFF) ||
+        (c >= 0xFE70 && c <= 0xFEFF))
+      return std::string(kBoldFaces[1]);
+    if (c >= 0x0590 && c <= 0x05FF) return std::string(kBoldFaces[2]);
+    if (c >= 0x0E00 && c <= 0x0E7F) return std::string(kBoldFaces[3]);
+    if (c >= 0x0900 && c <= 0x097F) return std::string(kBoldFaces[4]);
+    if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+        (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF))
+      return std::string(kBoldFaces[5]);
+  }
+  return std::string(kBoldFaces[0]);
+}
+
+void UseBoldFace(eng::TextLabel* label) {
+  if (!label) return;
+  const bool ourFace = std::find(std::begin(kBoldFaces), std::end(kBoldFaces), label->font) != std::end(kBoldFaces);
+  if (!ourFace && !(label->font.empty() && label->fontStyle == eng::FontStyle::Bold)) return;
+  std::string face = BoldFaceFor(label->text);
+  eng::TextRasteriser* r = eng::TextRasteriser::Get();
+  if (r && r->ResolveFont(face).empty()) {
+    // No such face here: the default fonts, thickened by the rasteriser.
+    label->font.clear();
+    label->fontStyle = eng::FontStyle::Bold;
+    return;
+  }
+  if (label->font != face) label->font = std::move(face);
+  label->fontStyle = eng::FontStyle::Normal;
+}
+
+void ShrinkToWidth(eng::TextLabel* label, float maxWidth) {
+  constexpr int kSmallest = 8;
+  if (!label || !(maxWidth > 0)) return;
+  for (int i = 0; i < 4; ++i) {  // the width is nearly proportional to the size: one step mostly does
+    const float w = DrawnTextWidth(label);
+    if (w <= maxWidth || label->fontSize <= kSmallest) return;
+    label->fontSize = std::max(kSmallest, static_cast<int>(std::floor(static_cast<float>(label->fontSize) * maxWidth / w)));
+  }
+}
+
+float DrawnTextWidth(const eng::TextLabel* label) {
+  if (!label) return 0;
+  const float sx = label->transform() ? std::fabs(label->transform()->lossyScale().x) : 1.0f;
+  return label->PreferredWidth() * sx;
 }
 
 void SetActive(eng::Component* part, bool active) {
@@ -145,7 +216,8 @@ void LayoutFullScreenPage(eng::SpriteRenderer* background, AButton* close, bool 
   if (res) {
     eng::SpriteRef picture = res->_closed_full();
     SetPicture(close->_spRen(), picture);
-    if (picture) close->SetBgColliderSize(picture->size());
+    // The touch area is at least a fingertip wide, though the cross is drawn smaller.
+    if (picture) close->SetBgColliderSize({std::max(picture->size().x, kCloseTouchSize), std::max(picture->size().y, kCloseTouchSize)});
   }
   SetLocalXY(close->transform(), portrait ? -0.08f - xL : -0.21f - xL, portrait ? 0.88f : 0.8f);
 }

@@ -3,6 +3,7 @@
 // reading the pointer through the views' camera, and the links a screen may open.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/object.h"
 #include "engine/physics/collider2d.h"
@@ -26,7 +27,23 @@ eng::SpriteRef CutSprite(const std::shared_ptr<eng::Texture>& texture, float w, 
                          float pixelsPerUnit);
 void SetCollider(eng::BoxCollider2D* collider, eng::Vec2 size, eng::Vec2 offset = {0, 0});
 void SetFont(eng::TextLabel* label, int fontSize);
+// Sets a label's text; a bold label then draws with the bold face of the text's script.
 void SetText(eng::TextLabel* label, const std::string& text);
+// The bold face of the script a text is written in ("NotoSans-Bold" for Latin, Cyrillic,
+// Greek and text without letters; the Arabic, Hebrew, Thai, Devanagari or CJK bold face
+// for the first letter of those scripts).
+std::string BoldFaceFor(std::string_view text);
+// A bold label (its style Bold, or one of the bold faces above as its font) draws with the
+// bold face of its text's script in the normal style: the regular face made thicker by the
+// rasteriser widens the strokes but not the advances, so the letters ran into each other.
+// A label naming another font, or a machine without the bold face, keeps its style.
+void UseBoldFace(eng::TextLabel* label);
+// The width of a label's text as it is drawn (shaped, the widest laid-out line) x the
+// label's world scale x; 0 without a label.
+float DrawnTextWidth(const eng::TextLabel* label);
+// Lowers a label's font size until its drawn text is no wider than `maxWidth` (world units;
+// never below 8 font pixels); a label that fits keeps its size.
+void ShrinkToWidth(eng::TextLabel* label, float maxWidth);
 void SetActive(eng::Component* part, bool active);
 void SetActive(eng::GameObject* object, bool active);
 // A size in pixels divided by a size in units, never by zero (a zero or broken size
@@ -55,6 +72,8 @@ namespace sdk::ui {
 class AButton;
 // A full-screen page (languages, legal texts): its background as large as the screen and
 // its round close button in the top right corner.
+// The least width and height of a full-screen page's close button's touch area (world units).
+constexpr float kCloseTouchSize = 0.2f;
 void LayoutFullScreenPage(eng::SpriteRenderer* background, AButton* close, bool portrait);
 // The player's music and sound switches, as the SDK stores them (on by default). A change
 // is written to the store at once.

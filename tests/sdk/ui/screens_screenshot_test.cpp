@@ -3,6 +3,7 @@
 // <build>/view_shots/ for people to look at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/backend/backend.h"
@@ -13,6 +14,7 @@
 #include "sdk/ui/view_legal.h"
 #include "sdk/ui/view_parent_control.h"
 #include "sdk/ui/view_settings.h"
+#include "sdk/ui/view_util.h"
 #include "tests/sdk/ui/views_fixture.h"
 
 namespace viewtest {
@@ -71,6 +73,15 @@ class ScreensShotTest : public ViewsTest {
   template <class F> void StepUntil(F done, int bound = 600) {
     for (int i = 0; i < bound && !done(); ++i) Step();
   }
+  // The game's camera under the views, and the views from their template.
+  void StartViews() {
+    eng::GameObject* cam = world_->CreateObject("Main Camera");
+    cam->transform()->setLocalPosition({0, 0, -10});
+    cam->AddComponent<eng::Camera>()->backgroundColor = {0.55f, 0.8f, 0.95f, 1};
+    video_ = eng::backend::CreateHeadlessVideo(64, 64);
+    sdk::ui::ZelkViews::Create();
+    Step();
+  }
   void Settle(AView* v) {
     StepUntil([&] { return v->_curtainState() == AView::CurtainState::Shown && !Curtain()->_isRunning(); });
   }
@@ -84,12 +95,7 @@ class ScreensShotTest : public ViewsTest {
 };
 
 TEST_F(ScreensShotTest, EveryScreenIsDrawnInFourScriptsAtPhoneAndTabletShapes) {
-  eng::GameObject* cam = world_->CreateObject("Main Camera");
-  cam->transform()->setLocalPosition({0, 0, -10});
-  cam->AddComponent<eng::Camera>()->backgroundColor = {0.55f, 0.8f, 0.95f, 1};
-  video_ = eng::backend::CreateHeadlessVideo(64, 64);
-  sdk::ui::ZelkViews::Create();
-  Step();
+  StartViews();
   auto* locales = sdk::ui::Locales::_this();
   auto* gate = sdk::ui::ViewParentControl::_instance();
   auto* settings = sdk::ui::ViewSettings::_instance();
@@ -176,6 +182,126 @@ TEST_F(ScreensShotTest, BannerAndStripSitAtTheBottom) {
   // The banner is 0.24 units tall at the bottom: the middle of the screen keeps the game.
   const uint8_t* mid = img.at(img.width / 2, img.height / 2);
   EXPECT_GT(mid[2], 200);  // the sky blue of the game camera
+}
+
+
+// Where a label's text is drawn across the screen (world x of its left and right ends).
+struct Span {
+  float left, right;
+};
+Span TextSpan(const eng::TextLabel* l) {
+  const float w = sdk::ui::DrawnTextWidth(l), x = l->transform()->position().x;
+  switch (l->anchor) {
+    case eng::TextAnchor::UpperLeft: case eng::TextAnchor::MiddleLeft: case eng::TextAnchor::LowerLeft:
+      return {x, x + w};
+    case eng::TextAnchor::UpperRight: case eng::TextAnchor::MiddleRight: case eng::TextAnchor::LowerRight:
+      return {x - w, x};
+    default:
+      return {x - w / 2, x + w / 2};
+  }
+}
+// A centred picture drawn at its size (sliced) or its own size, in world units.
+struct Box {
+  float left, right, bottom, top;
+};
+Box PictureBox(const eng::SpriteRenderer* r) {
+  const eng::Vec3 at = r->transform()->position(), scale = r->transform()->lossyScale();
+  eng::Vec2 size = r->drawMode == eng::SpriteDrawMode::Sliced ? r->size : (r->sprite ? r->sprite->size() : eng::Vec2{});
+  const float w = size.x * std::fabs(scale.x) / 2, h = size.y * std::fabs(scale.y) / 2;
+  return {at.x - w, at.x + w, at.y - h, at.y + h};
+}
+
+// Every shipped language at the phone, wide-phone and tablet shapes: the tabs' underlines are
+// as long as their words and the words do not run into each other, bold words are drawn with
+// a real bold face, the text of every button stays inside the button, and the languages list
+// keeps clear of its close button.
+TEST_F(ScreensShotTest, TextFitsItsBoxInEveryLanguageAndScreenShape) {
+  StartViews();
+  auto* locales = sdk::ui::Locales::_this();
+  auto* gate = sdk::ui::ViewParentControl::_instance();
+  auto* settings = sdk::ui::ViewSettings::_instance();
+  auto* languages = sdk::ui::ViewLanguages::_instance();
+  ASSERT_TRUE(gate && settings && languages);
+  std::vector<int> ids;
+  for (auto* b : languages->_buttons()) ids.push_back(b->_languageID());
+  ASSERT_GE(ids.size(), 20u);
+  const struct {
+    int w, h;
+  } sizes[] = {{2340, 1080}, {1920, 1080}, {2048, 1536}};
+  for (auto size : sizes) {
+    UseSize(size.w, size.h);
+    for (int id : ids) {
+      ASSERT_EQ(locales->SetLanguageActive(id), id);
+      Views()->SetLanguage();
+      const std::string where = std::to_string(id) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+      settings->Show(nullptr, nullptr);
+      StepUntil([&] { return !gate->_isAnimating(); });
+      gate->OnAnswer(gate->_rndAnswer());
+      Settle(settings);
+      // The tabs.
+      float lastRight = -1e9f;
+      for (sdk::ui::ButtonTextLine* tab : settings->ml_buttonSubViewType) {
+        eng::TextLabel* label = tab->_text();
+        const Span text = TextSpan(label);
+        const Box line = PictureBox(tab->mh_spRenLine);
+        EXPECT_NEAR(line.left, text.left, 0.005f) << label->text << " " << where;
+        EXPECT_NEAR(line.right, text.right, 0.005f) << label->text << " " << where;
+        EXPECT_GT(text.left, lastRight + 0.02f) << label->text << " " << where;
+        lastRight = text.right;
+        EXPECT_EQ(label->fontStyle, eng::FontStyle::Normal) << label->text << " " << where;
+        EXPECT_EQ(label->font, sdk::ui::BoldFaceFor(label->text)) << where;
+      }
+      // The buttons of the three tabs.
+      std::vector<sdk::ui::AButton*> buttons = settings->mc_subViewSettingMain->mmh_buttons;
+      const std::vector<sdk::ui::AButton*>* lists[] = {&settings->mc_subViewSettingLegal->mmh_buttons,
+                                                       &settings->mc_subViewSettingSuport->mmh_buttons};
+      for (int tab = 1; tab <= 2; ++tab) {
+        settings->OnClick(settings->ml_buttonSubViewType[tab]);
+        Step(2);
+        for (auto* b : *lists[tab - 1]) {
+          const Box box = PictureBox(b->_spRen());
+          const Span text = TextSpan(b->_text());
+          EXPECT_GE(text.left, box.left + 0.03f) << b->_text()->text << " " << where;
+          EXPECT_LE(text.right, box.right - 0.03f) << b->_text()->text << " " << where;
+        }
+      }
+      settings->OnClick(settings->ml_buttonSubViewType[0]);
+      Step(2);
+      for (auto* b : buttons) {
+        const Box box = PictureBox(b->_spRen());
+        const Span text = TextSpan(b->_text());
+        EXPECT_GE(text.left, box.left + 0.03f) << b->_text()->text << " " << where;
+        EXPECT_LE(text.right, box.right - 0.03f) << b->_text()->text << " " << where;
+      }
+      // The languages list.
+      settings->mc_subViewSettingMain->OnClick(settings->mc_subViewSettingMain->mmh_buttons[0]);
+      Settle(languages);
+      const Box close = PictureBox(languages->mc_butQuit->_spRen());
+      for (auto* b : languages->_buttons()) {
+        const Box box = PictureBox(b->_spRen());
+        const Span text = TextSpan(b->_text());
+        EXPECT_LE(text.right, box.right - 0.01f) << b->_text()->text << " " << where;
+        const bool apart = box.right < close.left || box.left > close.right || box.top < close.bottom || box.bottom > close.top;
+        EXPECT_TRUE(apart) << b->_text()->text << " under the close button " << where;
+      }
+      Close(languages, languages->mc_butQuit);
+      Settle(settings);
+      Close(settings, settings->mc_butPlay);
+    }
+  }
+}
+
+// The bold face follows the script of the text.
+TEST(BoldFace, FollowsTheScriptOfTheText) {
+  const struct {
+    const char* text;
+    const char* face;
+  } cases[] = {{"Settings", "NotoSans-Bold"}, {"Настройки", "NotoSans-Bold"}, {"Ρυθμίσεις", "NotoSans-Bold"},
+               {"", "NotoSans-Bold"}, {"12 + 3", "NotoSans-Bold"}, {"الإعدادات", "NotoSansArabic-Bold"},
+               {"1 \xD7\xA2", "NotoSansHebrew-Bold"}, {"ตั้งค่า", "NotoSansThai-Bold"}, {"सेटिंग्स", "NotoSansDevanagari-Bold"},
+               {"設定", "NotoSansCJK-Bold"}, {"설정", "NotoSansCJK-Bold"}, {"ゲーム", "NotoSansCJK-Bold"},
+               {"ab\xE3\x81", "NotoSans-Bold"}, {"\xFF\xFE", "NotoSans-Bold"}};
+  for (auto c : cases) EXPECT_EQ(sdk::ui::BoldFaceFor(c.text), c.face) << c.text;
 }
 
 }  // namespace

@@ -91,9 +91,10 @@ void ViewAppQuitTry::Layout(bool portrait) {
   const float P = panel.x / 2;
   if (res) SetPicture(mh_spRenBg, res->_rect_180_angle_0_pivol_center(), panel);
   SetFont(mh_textTitle1, portrait ? 55 : 110);
-  if (mh_textTitle1) SetLocalXY(mh_textTitle1->transform(), portrait ? -0.89f * P : -0.82f * P, portrait ? 0.14f : 0.3f);
+  // The question starts at the reading side of the panel (the right one for Arabic).
+  PlaceLineStart(mh_textTitle1, portrait ? -0.89f * P : -0.82f * P, portrait ? 0.14f : 0.3f);
   if (mh_textTitle2) {
-    SetLocalXY(mh_textTitle2->transform(), portrait ? -0.89f * P : -0.82f * P, portrait ? 0.05f : 0.1f);
+    PlaceLineStart(mh_textTitle2, portrait ? -0.89f * P : -0.82f * P, portrait ? 0.05f : 0.1f);
     mh_textTitle2->wrapWidth = (portrait ? 1.78f : 1.64f) * P / std::max(1e-3f, std::fabs(mh_textTitle2->transform()->lossyScale().x));
   }
   SetSizeTitle2(portrait ? 40 : 80);

@@ -87,6 +87,24 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
 
 }  // namespace
 
+bool IsRightToLeft(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return true;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x00C0 && c != 0x00D7 && c != 0x00F7)) return false;
+  }
+  return false;
+}
+
+void PlaceLineStart(eng::TextLabel* label, float x, float y) {
+  if (!label || !label->transform()) return;
+  const bool rtl = IsRightToLeft(label->text);
+  const int row = static_cast<int>(label->anchor) / 3;
+  label->anchor = static_cast<eng::TextAnchor>(row * 3 + (rtl ? 2 : 0));
+  label->alignment = rtl ? eng::TextAlignment::Right : eng::TextAlignment::Left;
+  SetLocalXY(label->transform(), rtl ? -x : x, y);
+}
+
 std::string BoldFaceFor(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const char32_t c = NextCodePoint(text, i);

@@ -29,6 +29,12 @@ void SetCollider(eng::BoxCollider2D* collider, eng::Vec2 size, eng::Vec2 offset 
 void SetFont(eng::TextLabel* label, int fontSize);
 // Sets a label's text; a bold label then draws with the bold face of the text's script.
 void SetText(eng::TextLabel* label, const std::string& text);
+// Whether a text reads from right to left: its first letter is Arabic or Hebrew.
+bool IsRightToLeft(std::string_view text);
+// Places a label that starts a line at `x` from the left edge of its block (`x` negative), or,
+// for right-to-left text, at -x from the right edge: anchor and alignment follow the reading
+// direction; the anchor's row is kept.
+void PlaceLineStart(eng::TextLabel* label, float x, float y);
 // The bold face of the script a text is written in ("NotoSans-Bold" for Latin, Cyrillic,
 // Greek and text without letters; the Arabic, Hebrew, Thai, Devanagari or CJK bold face
 // for the first letter of those scripts).

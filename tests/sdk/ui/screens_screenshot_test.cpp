@@ -304,5 +304,29 @@ TEST(BoldFace, FollowsTheScriptOfTheText) {
   for (auto c : cases) EXPECT_EQ(sdk::ui::BoldFaceFor(c.text), c.face) << c.text;
 }
 
+// A line of right-to-left text starts at the right side of its block, and back again.
+TEST(ReadingDirection, FollowsTheFirstLetter) {
+  const struct {
+    const char* text;
+    bool rtl;
+  } cases[] = {{"Quit the game?", false}, {"الخروج؟", true}, {"12 של", true}, {"(Dil) ا", false},
+               {"Вы", false}, {"", false}, {"設定", false}, {"\xD8", false}};
+  for (auto c : cases) EXPECT_EQ(sdk::ui::IsRightToLeft(c.text), c.rtl) << c.text;
+  eng::World w;
+  auto* label = w.CreateObject("Label")->AddComponent<eng::TextLabel>();
+  label->anchor = eng::TextAnchor::UpperLeft;
+  label->text = "ال";
+  sdk::ui::PlaceLineStart(label, -0.8f, 0.3f);
+  EXPECT_EQ(label->anchor, eng::TextAnchor::UpperRight);
+  EXPECT_EQ(label->alignment, eng::TextAlignment::Right);
+  EXPECT_FLOAT_EQ(label->transform()->localPosition().x, 0.8f);
+  label->text = "Quit";
+  sdk::ui::PlaceLineStart(label, -0.8f, 0.3f);
+  EXPECT_EQ(label->anchor, eng::TextAnchor::UpperLeft);
+  EXPECT_EQ(label->alignment, eng::TextAlignment::Left);
+  EXPECT_FLOAT_EQ(label->transform()->localPosition().x, -0.8f);
+  EXPECT_FLOAT_EQ(label->transform()->localPosition().y, 0.3f);
+}
+
 }  // namespace
 }  // namespace viewtest

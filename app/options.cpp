@@ -27,6 +27,9 @@ bool ToInt(const std::string& s, long long& out) {
   return true;
 }
 
+bool ToNumber(const std::string& s, double& out) { return ToDouble(s, out); }
+bool ToNumber(const std::string& s, long long& out) { return ToInt(s, out); }
+
 // "T:FILE" with T seconds >= 0 (the file may itself contain ':').
 bool ToTimedFile(const std::string& s, TimedFile& out) {
   size_t colon = s.find(':');
@@ -94,6 +97,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       return true;
     };
     std::string v;
+    // The option's value as a number >= 0 into `out`, or "<option> expects <what> >= 0, got '<value>'".
+    auto atLeastZero = [&](auto& out, const char* what) -> bool {
+      if (!need(v)) return false;
+      if (ToNumber(v, out) && out >= 0) return true;
+      error = a + " expects " + what + " >= 0, got '" + v + "'";
+      return false;
+    };
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--validate") {
@@ -117,11 +127,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       }
       o.resizes.push_back(ts);
     } else if (a == "--frames") {
-      if (!need(v)) return false;
-      if (!ToInt(v, o.frames) || o.frames < 0) { error = "--frames expects a count >= 0, got '" + v + "'"; return false; }
+      if (!atLeastZero(o.frames, "a count")) return false;
     } else if (a == "--seconds") {
-      if (!need(v)) return false;
-      if (!ToDouble(v, o.seconds) || o.seconds < 0) { error = "--seconds expects seconds >= 0, got '" + v + "'"; return false; }
+      if (!atLeastZero(o.seconds, "seconds")) return false;
     } else if (a == "--fixed-dt") {
       if (!need(v)) return false;
       if (!ToDouble(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1) {
@@ -129,11 +137,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         return false;
       }
     } else if (a == "--clock-start") {
-      if (!need(v)) return false;
-      if (!ToInt(v, o.clockStartMs) || o.clockStartMs < 0) {
-        error = "--clock-start expects Unix milliseconds >= 0, got '" + v + "'";
-        return false;
-      }
+      if (!atLeastZero(o.clockStartMs, "Unix milliseconds")) return false;
     } else if (a == "--seed") {
       if (!need(v)) return false;
       long long s = 0;
@@ -153,25 +157,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         return false;
       }
     } else if (a == "--monkey-after") {
-      if (!need(v)) return false;
-      if (!ToDouble(v, o.monkeyAfter) || o.monkeyAfter < 0) {
-        error = "--monkey-after expects seconds >= 0, got '" + v + "'";
-        return false;
-      }
+      if (!atLeastZero(o.monkeyAfter, "seconds")) return false;
     } else if (a == "--monkey-until") {
-      if (!need(v)) return false;
-      if (!ToDouble(v, o.monkeyUntil) || o.monkeyUntil < 0) {
-        error = "--monkey-until expects seconds >= 0, got '" + v + "'";
-        return false;
-      }
+      if (!atLeastZero(o.monkeyUntil, "seconds")) return false;
     } else if (a == "--mash") {
       o.mash = true;
     } else if (a == "--slow-frames") {
-      if (!need(v)) return false;
-      if (!ToDouble(v, o.slowFrameMs) || o.slowFrameMs < 0) {
-        error = "--slow-frames expects milliseconds >= 0, got '" + v + "'";
-        return false;
-      }
+      if (!atLeastZero(o.slowFrameMs, "milliseconds")) return false;
     } else if (a == "--draw-every-frame") {
       o.drawEveryFrame = true;
     } else if (a == "--screenshot" || a == "--dump") {

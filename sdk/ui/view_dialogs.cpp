@@ -21,8 +21,6 @@ float WidestWord(const eng::TextLabel* label) {
   if (!label) return 0;
   return ZelkViews::_this() ? ZelkViews::_this()->GetWidthTextMeshWithSpace(label) : label->WidestWordWidth();
 }
-// The answers' touch areas are as wide as their words are drawn.
-float Width(const eng::TextLabel* label) { return DrawnTextWidth(label); }
 void LayerOn() {
   if (IViewsFullScreens* l = ViewsFullScreens::_this()) l->Activated(true, kDim);
 }
@@ -105,7 +103,7 @@ void ViewAppQuitTry::Layout(bool portrait) {
   if (mh_butLaiter) {
     SetFont(mh_butLaiter->_text(), font);
     SetLocalXY(mh_butLaiter->transform(), laterX, y);
-    laterW = Width(mh_butLaiter->_text());
+    laterW = DrawnTextWidth(mh_butLaiter->_text());  // the touch area as wide as the word is drawn
     // "Later", the safe answer, is touched on its word and a little around it (a fingertip
     // tall); "quit" only on its word.
     if (auto* c = mh_butLaiter->_boxCollider()) SetCollider(c, {laterW + 0.04f, std::max(h, kCloseTouchSize)}, {-laterW / 2, 0});
@@ -113,7 +111,7 @@ void ViewAppQuitTry::Layout(bool portrait) {
   if (mh_butQuit) {
     SetFont(mh_butQuit->_text(), font);
     SetLocalXY(mh_butQuit->transform(), laterX - laterW - (portrait ? 0.1f : 0.2f) * P, y);
-    const float w = Width(mh_butQuit->_text());
+    const float w = DrawnTextWidth(mh_butQuit->_text());
     if (auto* c = mh_butQuit->_boxCollider()) SetCollider(c, {w, h}, {-w / 2, 0});
   }
 }

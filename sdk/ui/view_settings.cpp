@@ -26,8 +26,6 @@ eng::Color ColorActive() {
 eng::Color ColorDisabled() {
   return ZelkViews::_this() ? ZelkViews::_this()->GetButtonColorDisabled() : eng::Color{0.627f, 0.682f, 0.878f, 1};
 }
-// The width the text is drawn at (shaped): the underline and touch area of a tab match the word.
-float TextWidth(const eng::TextLabel* label) { return DrawnTextWidth(label); }
 // Room left free at each end of a list button's word.
 constexpr float kListPadding = 0.05f;
 
@@ -42,7 +40,7 @@ float ButtonTextLine::SetPortrait(eng::TextAnchor _eAnchor, int _fontSize, float
   }
   if (mh_boxCollider) mh_boxCollider->setSize({mh_boxCollider->size().x, _colliderSizeY});
   Fit();
-  return TextWidth(mh_text) / 2;
+  return DrawnTextWidth(mh_text) / 2;
 }
 
 float ButtonTextLine::SetLandscape(eng::TextAnchor _eAnchor, int _fontSize, float _colliderSizeY) {
@@ -55,7 +53,7 @@ void ButtonTextLine::SetLanguage(const std::string& _textLocale) {
 }
 
 void ButtonTextLine::Fit() {
-  const float w = TextWidth(mh_text);
+  const float w = DrawnTextWidth(mh_text);  // the underline and touch area match the word as drawn
   float shift = 0;
   if (mh_text && mh_text->anchor == eng::TextAnchor::MiddleLeft) shift = w / 2;
   if (mh_text && mh_text->anchor == eng::TextAnchor::MiddleRight) shift = -w / 2;
@@ -422,7 +420,7 @@ void ViewSettings::AutoCorectorForButtons() {
     ButtonTextLine* t = ml_buttonSubViewType[i];
     if (!t) continue;
     SetLocalX(t->transform(), sum + b + a * static_cast<float>(i));
-    sum += TextWidth(t->_text());
+    sum += DrawnTextWidth(t->_text());
   }
 }
 

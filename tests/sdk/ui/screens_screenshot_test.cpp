@@ -251,27 +251,22 @@ TEST_F(ScreensShotTest, TextFitsItsBoxInEveryLanguageAndScreenShape) {
         EXPECT_EQ(label->fontStyle, eng::FontStyle::Normal) << label->text << " " << where;
         EXPECT_EQ(label->font, sdk::ui::BoldFaceFor(label->text)) << where;
       }
-      // The buttons of the three tabs.
-      std::vector<sdk::ui::AButton*> buttons = settings->mc_subViewSettingMain->mmh_buttons;
-      const std::vector<sdk::ui::AButton*>* lists[] = {&settings->mc_subViewSettingLegal->mmh_buttons,
-                                                       &settings->mc_subViewSettingSuport->mmh_buttons};
-      for (int tab = 1; tab <= 2; ++tab) {
-        settings->OnClick(settings->ml_buttonSubViewType[tab]);
+      // The buttons of the three tabs (the main tab last: its first button opens the languages).
+      const struct {
+        int tab;
+        const std::vector<sdk::ui::AButton*>& buttons;
+      } lists[] = {{1, settings->mc_subViewSettingLegal->mmh_buttons},
+                   {2, settings->mc_subViewSettingSuport->mmh_buttons},
+                   {0, settings->mc_subViewSettingMain->mmh_buttons}};
+      for (const auto& list : lists) {
+        settings->OnClick(settings->ml_buttonSubViewType[list.tab]);
         Step(2);
-        for (auto* b : *lists[tab - 1]) {
+        for (auto* b : list.buttons) {
           const Box box = PictureBox(b->_spRen());
           const Span text = TextSpan(b->_text());
           EXPECT_GE(text.left, box.left + 0.03f) << b->_text()->text << " " << where;
           EXPECT_LE(text.right, box.right - 0.03f) << b->_text()->text << " " << where;
         }
-      }
-      settings->OnClick(settings->ml_buttonSubViewType[0]);
-      Step(2);
-      for (auto* b : buttons) {
-        const Box box = PictureBox(b->_spRen());
-        const Span text = TextSpan(b->_text());
-        EXPECT_GE(text.left, box.left + 0.03f) << b->_text()->text << " " << where;
-        EXPECT_LE(text.right, box.right - 0.03f) << b->_text()->text << " " << where;
       }
       // The languages list.
       settings->mc_subViewSettingMain->OnClick(settings->mc_subViewSettingMain->mmh_buttons[0]);

@@ -8,7 +8,9 @@ set -euo pipefail
 app="$1"; src="$2"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-if ldd "$app" 2>/dev/null | grep -q 'lib[at]san'; then
+# (The whole list is read before it is searched: grep -q stopping at the first match could
+# end ldd early, and under pipefail the pipe would then count as no match.)
+if grep -q 'lib[at]san' <<<"$(ldd "$app" 2>/dev/null)"; then
   echo "skipped: a sanitizer build"
   exit 77
 fi

@@ -331,10 +331,13 @@ void G_Following_Item::Taken() {
   Animal_base* patient = sm->m_Animals_manager->GetAnimal(Global::game_choosed_animal);
   eng::Animator* anim = patient && patient->m_MoverDirector ? patient->m_MoverDirector->m_Animator : nullptr;
   if (!anim) return;
+  // A mouth already open stays so: the trigger again would play the opening anew (the
+  // mouth snapping shut first). The reaction is the state of that name, standing or seated.
   const std::string& state = anim->GetCurrentStateName();
+  auto in = [&state](std::string_view name) { return state == name || state == std::string(name) + "_Seated"; };
   if (b_OpenMouth) {
-    if (state != "Open_Mouth") anim->SetTrigger(Global::anim_Open_Mouth);
-  } else if (b_WideOpenMouth && state != "Wide_Open_Mouth") {
+    if (!in("OpenMouth")) anim->SetTrigger(Global::anim_Open_Mouth);
+  } else if (b_WideOpenMouth && !in("WideOpen")) {
     anim->SetTrigger(Global::anim_Wide_Open_Mouth);
   }
 }

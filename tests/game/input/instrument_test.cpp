@@ -422,7 +422,7 @@ TEST_F(Instruments, TakingOpensThePatientsMouthThroughItsMoverAnimator) {
   std::string err;
   auto controller = eng::AnimatorController::FromJson(
       nlohmann::json::parse(R"({"triggers": ["_openMouth", "_wideOpen"],
-        "states": [{"name": "Idle"}, {"name": "Open_Mouth"}]})"),
+        "states": [{"name": "Idle"}, {"name": "OpenMouth_Seated"}, {"name": "WideOpen"}]})"),
       "test", err);
   ASSERT_TRUE(err.empty()) << err;
   eng::GameObject* lion = world->CreateObject("Lion");
@@ -452,5 +452,16 @@ TEST_F(Instruments, TakingOpensThePatientsMouthThroughItsMoverAnimator) {
     it->Taken();
     EXPECT_TRUE(anim->IsTriggerSet(c.trigger));
     EXPECT_FALSE(prop->IsTriggerSet(c.trigger));
+  }
+  // A mouth already open (seated or standing) is not opened again.
+  for (Case c : {Case{true, false, "_openMouth"}, Case{false, true, "_wideOpen"}}) {
+    SCOPED_TRACE(c.trigger);
+    anim->ResetTrigger(c.trigger);
+    anim->Play(c.open ? "OpenMouth_Seated" : "WideOpen");
+    G_Following_Item* it = Item(c.open ? "Spray2" : "Spatula2");
+    it->b_OpenMouth = c.open;
+    it->b_WideOpenMouth = c.wide;
+    it->Taken();
+    EXPECT_FALSE(anim->IsTriggerSet(c.trigger));
   }
 }

@@ -50,15 +50,16 @@ void RelayoutScreen(Scene_Manager& sm) {
 
   // Instruments kept against the right edge (trays, the X-ray machines, candies) follow
   // it; what a tray carries moves with the tray.
-  std::vector<G_Following_Item*> items;
-  world->FindComponents(items, true);
-  std::vector<G_Following_Item*> carried;
-  for (G_Following_Item* it : items)
-    if (auto* desk = dynamic_cast<item_Desk*>(it))
-      carried.insert(carried.end(), desk->Carried().begin(), desk->Carried().end());
-  if (newRight != oldRight)
+  if (newRight != oldRight) {
+    std::vector<G_Following_Item*> items;
+    world->FindComponents(items, true);
+    std::vector<G_Following_Item*> carried;
+    for (G_Following_Item* it : items)
+      if (auto* desk = dynamic_cast<item_Desk*>(it))
+        carried.insert(carried.end(), desk->Carried().begin(), desk->Carried().end());
     for (G_Following_Item* it : items)
       if (std::find(carried.begin(), carried.end(), it) == carried.end()) it->Relayout(oldRight, newRight);
+  }
   if (auto* cabinet = dynamic_cast<Cabinet_manager*>(sm.m_Game_Cabinet)) cabinet->Relayout();
 }
 

@@ -140,14 +140,10 @@ void Monkey::Step(double dt) {
       f.down = false;
       continue;
     }
-    if (mash_) {
-      // A mashing finger may run off the edge (to a fifth of the screen beyond it).
-      f.x = std::clamp(f.x + f.vx, -0.2f, 1.2f);
-      f.y = std::clamp(f.y + f.vy, -0.2f, 1.2f);
-    } else {
-      f.x = std::clamp(f.x + f.vx, 0.0f, 1.0f);
-      f.y = std::clamp(f.y + f.vy, 0.0f, 1.0f);
-    }
+    // A mashing finger may run off the edge (to a fifth of the screen beyond it).
+    const float lo = mash_ ? -0.2f : 0.0f, hi = mash_ ? 1.2f : 1.0f;
+    f.x = std::clamp(f.x + f.vx, lo, hi);
+    f.y = std::clamp(f.y + f.vy, lo, hi);
     eng::Input::FeedNormalized(i, eng::TouchPhase::Moved, {f.x, f.y});
   }
   if (rate_ <= 0) return;

@@ -84,6 +84,12 @@ class RenderDevice {
     BlendMode blend = BlendMode::Alpha;
     int firstVertex = 0, vertexCount = 0;
     int firstIndex = 0, indexCount = 0;
+    // Whether the run lies inside buffers of this many vertices and indices.
+    bool Within(size_t vertices, size_t indices) const {
+      return firstVertex >= 0 && vertexCount >= 0 && firstIndex >= 0 && indexCount >= 0 &&
+             static_cast<size_t>(firstVertex) + vertexCount <= vertices &&
+             static_cast<size_t>(firstIndex) + indexCount <= indices;
+    }
   };
   virtual void DrawBatches(std::vector<DrawVertex>& vertices, std::vector<int>& indices, const Batch* batches, int batchCount);
   // Shows the frame. A pending screenshot is written from the finished frame first.

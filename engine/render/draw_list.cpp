@@ -273,10 +273,7 @@ void RenderDevice::DrawBatches(std::vector<DrawVertex>& vertices, std::vector<in
   if (!batches) return;
   for (int k = 0; k < batchCount; ++k) {
     const Batch& b = batches[k];
-    if (b.firstVertex < 0 || b.firstIndex < 0 || b.vertexCount < 0 || b.indexCount < 0 ||
-        static_cast<size_t>(b.firstVertex) + b.vertexCount > vertices.size() ||
-        static_cast<size_t>(b.firstIndex) + b.indexCount > indices.size())
-      continue;
+    if (!b.Within(vertices.size(), indices.size())) continue;
     DrawTriangles(b.texture, vertices.data() + b.firstVertex, b.vertexCount, indices.data() + b.firstIndex, b.indexCount, b.blend);
   }
 }

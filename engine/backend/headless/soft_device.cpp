@@ -432,9 +432,7 @@ void SoftRenderDevice::DrawBatches(std::vector<DrawVertex>& vertices, std::vecto
   const int* idx = recIdx_.data() + i0;
   for (int k = 0; k < count; ++k) {
     const Batch& b = batches[k];
-    if (b.firstVertex < 0 || b.vertexCount < 0 || b.firstIndex < 0 || b.indexCount < 0 ||
-        static_cast<size_t>(b.firstVertex) + b.vertexCount > nv || static_cast<size_t>(b.firstIndex) + b.indexCount > ni)
-      continue;
+    if (!b.Within(nv, ni)) continue;
     int textured = Accept(b.texture, v + b.firstVertex, b.vertexCount, idx + b.firstIndex, b.indexCount);
     if (textured < 0) continue;
     // Filled in place: a command built aside and copied in stalls on the copy.
